@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "analysis/exifaccess.h"
 #include "analysis/logging.h"
 #include "analysis/pictureanalysis.h"
