@@ -226,7 +226,8 @@ const Insights& ReportRun::insights()
 {
     if (!worked)
         worked = computeInsights(trackedReadings(
-            session.result().tableSet(), options.where.isEmpty() ? nullptr : &selectedPlaces));
+            session.result().tableSet(), options.where.isEmpty() ? nullptr : &selectedPlaces,
+            &session.result().lensFacts));
     return *worked;
 }
 
