@@ -44,7 +44,42 @@ template <typename T, typename F> QString orNull(const std::optional<T>& value, 
     return value ? format(*value) : QStringLiteral("null");
 }
 
-// "insights": the coverage ranges and the lens usage, one line each.
+// A lens range's number: as recorded, without trailing zeros.
+QString rangeNumber(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
+
+// One lens of "insights": its usage, its own range and largest apertures; null where unknown.
+QString lensObject(const LensUsage& l)
+{
+    const LensRange& r = l.range;
+    const QString range = r.known() ? QStringLiteral("{\"from\": %1, \"to\": %2, \"source\": %3}")
+                                          .arg(rangeNumber(r.from), rangeNumber(r.to),
+                                               JSONExporter::string(lensRangeSourceText(r.source)))
+                                    : QStringLiteral("null");
+    const QString maxAperture =
+        r.known() && r.hasApertures()
+            ? QStringLiteral("{\"atShort\": %1, \"atLong\": %2}")
+                  .arg(rangeNumber(r.apertureAtShort), rangeNumber(r.apertureAtLong))
+            : QStringLiteral("null");
+    return QStringLiteral("{\"label\": ") + JSONExporter::string(l.label) +
+           QStringLiteral(", \"count\": ") + QString::number(l.count) +
+           QStringLiteral(", \"percent\": ") + percentNumber(l.percent) +
+           QStringLiteral(", \"range\": ") + range + QStringLiteral(", \"maxAperture\": ") +
+           maxAperture + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
+           QStringLiteral(", \"longest\": ") + tenthsNumber(l.longest) +
+           QStringLiteral(", \"atShortEnd\": ") + orNull(l.atShortEnd, percentNumber) +
+           QStringLiteral(", \"atLongEnd\": ") + orNull(l.atLongEnd, percentNumber) +
+           QStringLiteral(", \"favourite\": ") + orNull(l.favourite, tenthsNumber) +
+           QStringLiteral(", \"favourite35mm\": ") + orNull(l.favourite35mm, tenthsNumber) +
+           QStringLiteral(", \"widest\": ") + tenthsNumber(l.widest) +
+           QStringLiteral(", \"wideOpen\": ") + orNull(l.wideOpen, percentNumber) +
+           QLatin1Char('}');
+}
+
+// "insights": the coverage ranges, the pictures they leave out and the lens usage, one
+// line each.
 QString insightsObject(const Insights& insights)
 {
     QString text = QStringLiteral("  \"insights\": {\n    \"coverage\": [");
@@ -56,22 +91,12 @@ QString insightsObject(const Insights& insights)
                     .arg(tenthsNumber(r.from), tenthsNumber(r.to));
     }
     text += QLatin1String(insights.coverage.empty() ? "],\n" : "\n    ],\n");
+    text += QStringLiteral("    \"without35mm\": %1,\n    \"implausible35mm\": %2,\n")
+                .arg(insights.without35mm)
+                .arg(insights.implausible35mm);
     text += QStringLiteral("    \"lenses\": [");
-    for (size_t i = 0; i < insights.lenses.size(); ++i) {
-        const LensUsage& l = insights.lenses[i];
-        text += QLatin1String(i ? ",\n      {\"label\": " : "\n      {\"label\": ") +
-                JSONExporter::string(l.label) + QStringLiteral(", \"count\": ") +
-                QString::number(l.count) + QStringLiteral(", \"percent\": ") +
-                percentNumber(l.percent) + QStringLiteral(", \"shortest\": ") +
-                tenthsNumber(l.shortest) + QStringLiteral(", \"longest\": ") +
-                tenthsNumber(l.longest) + QStringLiteral(", \"atShortEnd\": ") +
-                orNull(l.atShortEnd, percentNumber) + QStringLiteral(", \"atLongEnd\": ") +
-                orNull(l.atLongEnd, percentNumber) + QStringLiteral(", \"favourite\": ") +
-                orNull(l.favourite, tenthsNumber) + QStringLiteral(", \"favourite35mm\": ") +
-                orNull(l.favourite35mm, tenthsNumber) + QStringLiteral(", \"widest\": ") +
-                tenthsNumber(l.widest) + QStringLiteral(", \"wideOpen\": ") +
-                percentNumber(l.wideOpen) + QLatin1Char('}');
-    }
+    for (size_t i = 0; i < insights.lenses.size(); ++i)
+        text += QLatin1String(i ? ",\n      " : "\n      ") + lensObject(insights.lenses[i]);
     text += QLatin1String(insights.lenses.empty() ? "]\n  }\n" : "\n    ]\n  }\n");
     return text;
 }

@@ -371,6 +371,8 @@ QString insightsSection(const Insights& insights)
             text += QStringLiteral("<li>") + html(coverageLine(range)) + QStringLiteral("</li>\n");
         text += QStringLiteral("</ul>\n");
     }
+    for (const QString& note : coverageNotes(insights))
+        text += QStringLiteral("<p class=\"count\">") + html(note) + QStringLiteral(".</p>\n");
     text += QStringLiteral("<h3>Lens usage</h3>\n<div class=\"scroll\">\n<table class=\"lenses\">\n"
                            "<thead><tr>");
     const QStringList headings = lensUsageHeadings();
@@ -385,7 +387,7 @@ QString insightsSection(const Insights& insights)
         for (qsizetype c = 0; c < cells.size(); ++c) {
             // The favourite with its 35 mm value is the one long cell that may wrap.
             text += QLatin1String(c == 0   ? "<td>"
-                                  : c == 6 ? "<td class=\"num wraps\">"
+                                  : c == 7 ? "<td class=\"num wraps\">"
                                            : "<td class=\"num\">") +
                     html(cells[c]) + QStringLiteral("</td>");
         }

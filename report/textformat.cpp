@@ -72,6 +72,8 @@ QString insightsText(const Insights& insights)
         text += coverageLine(range) + QLatin1Char('\n');
     if (insights.coverage.empty())
         text += QStringLiteral("No picture with a known 35 mm focal length\n");
+    for (const QString& note : coverageNotes(insights))
+        text += note + QLatin1Char('\n');
     text += QStringLiteral("\nLens usage\n");
     QList<QStringList> rows{lensUsageHeadings()};
     for (const LensUsage& lens : insights.lenses) {

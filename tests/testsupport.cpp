@@ -67,20 +67,25 @@ bool writeInsightPictures(const QString& folder)
         const char* focal35;
         const char* fNumber;
         const char* lens;
+        const char* specification;
     } pictures[] = {
-        {"24/1", "24", "4/1", "Zoom 24-105"},   {"50/1", "50", "4/1", "Zoom 24-105"},
-        {"50/1", "50", "56/10", "Zoom 24-105"}, {"105/1", "105", "8/1", "Zoom 24-105"},
-        {"35/1", "52", "18/10", "Prime 35"},    {"35/1", "52", "28/10", "Prime 35"},
+        {"24/1", "24", "4/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
+        {"50/1", "50", "4/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
+        {"50/1", "50", "56/10", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
+        {"105/1", "105", "8/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
+        {"35/1", "52", "18/10", "Prime 35", "35/1 35/1 18/10 18/10"},
+        {"35/1", "52", "28/10", "Prime 35", "35/1 35/1 18/10 18/10"},
     };
     if (!QDir().mkpath(folder))
         return false;
     int n = 0;
     for (const auto& p : pictures) {
         QList<Tag> tags = testpictures::typicalTags();
-        for (const auto& [key, text] : {std::pair{"Exif.Photo.FocalLength", p.focal},
-                                        std::pair{"Exif.Photo.FocalLengthIn35mmFilm", p.focal35},
-                                        std::pair{"Exif.Photo.FNumber", p.fNumber},
-                                        std::pair{"Exif.Photo.LensModel", p.lens}}) {
+        for (const auto& [key, text] :
+             {std::pair{"Exif.Photo.FocalLength", p.focal},
+              std::pair{"Exif.Photo.FocalLengthIn35mmFilm", p.focal35},
+              std::pair{"Exif.Photo.FNumber", p.fNumber}, std::pair{"Exif.Photo.LensModel", p.lens},
+              std::pair{"Exif.Photo.LensSpecification", p.specification}}) {
             tags = testpictures::withTag(tags, QLatin1String(key),
                                          Tag::textTag(QLatin1String(key), QLatin1String(text)));
         }

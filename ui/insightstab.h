@@ -48,6 +48,10 @@ public:
     QLabel* coverageLabel() const { return coverage; }
     QTableView* lensView() const { return view; }
 
+signals:
+    // A lens's row was clicked: its label as the Lens table has it.
+    void lensChosen(const QString& label);
+
 private:
     QLabel* coverage;
     LensUsageModel* model;

@@ -783,6 +783,13 @@ void MainWindow::addInsightViews()
     }
     insightsTab = new InsightsTab(ui->tabWidget);
     insightsTab->setObjectName(QStringLiteral("insightsTab"));
+    // A lens chosen there narrows the tables as its row of the Lens list does.
+    connect(insightsTab, &InsightsTab::lensChosen, this, [this](const QString& label) {
+        if (session->isRunning() || selection.labels(Lens) == QStringList{label})
+            return;
+        selection.setLabels(Lens, {label});
+        applySelection();
+    });
     ui->tabWidget->addTab(insightsTab, tr("Insights"));
 }
 
@@ -794,8 +801,8 @@ void MainWindow::showInsights()
             charts[kind]->setTable(shownTable(StatKind(kind)));
     }
     const std::vector<int> places = selected.places();
-    const Insights insights = computeInsights(
-        trackedReadings(result.tableSet(), selection.isEmpty() ? nullptr : &places));
+    const Insights insights = computeInsights(trackedReadings(
+        result.tableSet(), selection.isEmpty() ? nullptr : &places, &result.lensFacts));
     insightsTab->setInsights(insights);
     if (lastAnalysis)
         lastAnalysis->insights = insights;

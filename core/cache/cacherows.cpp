@@ -12,7 +12,11 @@ namespace {
 const char kColumns[] =
     "name, size, mtime, inode, mode, outcome, make, model, focal, focal35, "
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
-    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35";
+    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, "
+    "lensfrom, lensto, lensshort, lenslong, lenssource, maxaperture, "
+    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource";
+// The columns after the folder: the insert binds ?2 to ?(kColumnCount + 1).
+constexpr int kColumnCount = 37;
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -51,6 +55,31 @@ QString sharedText(const sqlite::Statement& row, int column, SharedTexts* shared
     return shared->texts[which];
 }
 
+// A lens range in five columns from the first: from, to, the two apertures, the source.
+void bindRange(sqlite::Statement& s, int first, const LensRange& range)
+{
+    s.bind(first, double(range.from));
+    s.bind(first + 1, double(range.to));
+    s.bind(first + 2, double(range.apertureAtShort));
+    s.bind(first + 3, double(range.apertureAtLong));
+    s.bind(first + 4, qint64(range.source));
+}
+
+LensRange rangeAt(const sqlite::Statement& row, int first)
+{
+    LensRange range;
+    range.from = float(row.real(first));
+    range.to = float(row.real(first + 1));
+    range.apertureAtShort = float(row.real(first + 2));
+    range.apertureAtLong = float(row.real(first + 3));
+    const qint64 source = row.int64(first + 4);
+    // A source this version does not know is no range.
+    range.source = source >= 0 && source <= qint64(LensRangeSource::Name)
+                       ? LensRangeSource(source)
+                       : LensRangeSource::Unknown;
+    return range;
+}
+
 } // namespace
 
 const char kCreateFiles[] =
@@ -61,6 +90,9 @@ const char kCreateFiles[] =
     " exposure REAL, lens TEXT, date TEXT, messages BLOB, opening INTEGER, more INTEGER,"
     " focal35from INTEGER, mnfocal REAL, mnaperture REAL, mniso REAL, mnexposure REAL,"
     " mnfocal35 REAL, mnplane35 REAL,"
+    " lensfrom REAL, lensto REAL, lensshort REAL, lenslong REAL, lenssource INTEGER,"
+    " maxaperture REAL, mnlensfrom REAL, mnlensto REAL, mnlensshort REAL, mnlenslong REAL,"
+    " mnlenssource INTEGER,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID";
 
 QByteArray lookUpSql(int names)
@@ -76,7 +108,7 @@ QByteArray insertSql()
 {
     QByteArray sql =
         QByteArray("INSERT OR REPLACE INTO files (folder, ") + kColumns + ") VALUES (?1";
-    for (int i = 2; i <= 27; ++i)
+    for (int i = 2; i <= kColumnCount + 1; ++i)
         sql += ", ?" + QByteArray::number(i);
     return sql + ")";
 }
@@ -117,6 +149,9 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     s.bind(25, double(m.exposureTime));
     s.bind(26, double(m.focalLength35mm));
     s.bind(27, double(m.focalPlane35mm));
+    bindRange(s, 28, v.lensRange);
+    s.bind(33, double(v.maxAperture));
+    bindRange(s, 34, m.lensRange);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
@@ -154,6 +189,9 @@ PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
     m.exposureTime = float(row.real(23));
     m.focalLength35mm = float(row.real(24));
     m.focalPlane35mm = float(row.real(25));
+    v.lensRange = rangeAt(row, 26);
+    v.maxAperture = float(row.real(31));
+    m.lensRange = rangeAt(row, 32);
     return r;
 }
 

@@ -49,6 +49,7 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
             v.iso = m.iso;
         if (!hasExposureTime(v.exposureTime))
             v.exposureTime = m.exposureTime;
+        v.lensRange = countedLensRange(v, true);
     }
     // Only the values it counts with: maker-note ones count with that option alone.
     const bool anyValue = hasFocalLength(v.focalLength) || hasAperture(v.aperture) ||
@@ -59,7 +60,17 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
     v.lens.clear();
     v.dateText.clear();
     v.focalPlane35mm = 0.0f;
+    v.lensRange = LensRange();
+    v.maxAperture = 0.0f;
     return PictureOutcome::Unusable;
+}
+
+LensRange countedLensRange(const PictureValues& v, bool makerNotes)
+{
+    if (!makerNotes || v.lensRange.source == LensRangeSource::Specification ||
+        !v.makerNotes.lensRange.known())
+        return v.lensRange;
+    return withAperturesOf(v.makerNotes.lensRange, v.lensRange);
 }
 
 PictureOutcome analyseFile(const QString& path, const QVector<IFilter*>& filters,

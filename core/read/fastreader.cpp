@@ -39,6 +39,7 @@ constexpr Key kKeys[] = {
     {"Exif.Photo.ISOSpeedRatings", Photo, 0x8827},
     {"Exif.Photo.DateTimeOriginal", Photo, 0x9003},
     {"Exif.Photo.DateTimeDigitized", Photo, 0x9004},
+    {"Exif.Photo.MaxApertureValue", Photo, 0x9205},
     {"Exif.Photo.FocalLength", Photo, 0x920a},
     {"Exif.Photo.PixelXDimension", Photo, 0xa002},
     {"Exif.Photo.PixelYDimension", Photo, 0xa003},

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 #include <fcntl.h>
@@ -140,6 +141,55 @@ QString readLens(TagSource& data, float focalLength)
     return lensText(QString(), QString(), 0, canonLens, recordedLensRange(data));
 }
 
+// The maker notes' record of the lens's range (Nikon's lens record, Canon's shortest and
+// longest focal length, Olympus's equipment record); unknown when none holds a valid one.
+LensRange makerNoteLensRange(TagSource& data)
+{
+    float n[4] = {0, 0, 0, 0};
+    if (data.readNumbers("Exif.Nikon3.Lens", n, 4) == 4) {
+        const LensRange range = recordedLensRange(double(n[0]), double(n[1]), double(n[2]),
+                                                  double(n[3]), LensRangeSource::MakerNote, false);
+        if (range.known())
+            return range;
+    }
+    // Canon: longest, shortest, and the units per millimetre they are given in.
+    if (data.readNumbers("Exif.CanonCs.Lens", n, 3) == 3 && n[2] > 0)
+        return recordedLensRange(double(n[1]) / double(n[2]), double(n[0]) / double(n[2]), 0, 0,
+                                 LensRangeSource::MakerNote, false);
+    // Olympus: millimetres, and apertures as 512 units per doubling of the f-number.
+    const float from = data.readNumber("Exif.OlympusEq.MinFocalLength");
+    if (from > 0.0f) {
+        const auto aperture = [&data](const char* key) {
+            const float raw = data.readNumber(key);
+            return raw > 0.0f ? std::exp2(double(raw) / 512.0) : 0.0;
+        };
+        return recordedLensRange(
+            double(from), double(data.readNumber("Exif.OlympusEq.MaxFocalLength")),
+            aperture("Exif.OlympusEq.MaxApertureAtMinFocal"),
+            aperture("Exif.OlympusEq.MaxApertureAtMaxFocal"), LensRangeSource::MakerNote, false);
+    }
+    return LensRange();
+}
+
+// The lens's own range and the picture's largest aperture; the maker notes' range only
+// where no specification gives one, for the option that reads them.
+void readLensRanges(TagSource& data, PictureValues* v)
+{
+    LensRange specification;
+    for (const char* key : {"Exif.Photo.LensSpecification", "Exif.Image.LensInfo"}) {
+        float n[4] = {0, 0, 0, 0};
+        if (data.readNumbers(key, n, 4) == 4)
+            specification = recordedLensRange(double(n[0]), double(n[1]), double(n[2]),
+                                              double(n[3]), LensRangeSource::Specification, true);
+        if (specification.known())
+            break;
+    }
+    v->lensRange = pictureLensRange(specification, lensRangeFromName(v->lens));
+    if (!specification.known())
+        v->makerNotes.lensRange = makerNoteLensRange(data);
+    v->maxAperture = apertureFromApex(data.readNumberIfPresent("Exif.Photo.MaxApertureValue"));
+}
+
 // Reads everything from the Exif data; openingMessages counts what messages held after
 // the make and model were read.
 PictureReading readExifCounting(TagSource& data, const QStringList* messages)
@@ -175,6 +225,7 @@ PictureReading readExifCounting(TagSource& data, const QStringList* messages)
         const bool fromMakerNotes = !hasFocalLength(v.focalLength);
         const float focal = fromMakerNotes ? m.focalLength : v.focalLength;
         v.lens = readLens(data, focal);
+        readLensRanges(data, &v);
         if (fromMakerNotes && hasFocalLength(m.focalLength) && v.focal35From != Focal35From::Tag) {
             m.focalLength35mm = cropFactor(v.make, v.model) * m.focalLength;
             if (double(m.focalLength35mm) < 0.1)

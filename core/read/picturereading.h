@@ -5,6 +5,8 @@
 // What one picture holds for the tables, read the same way by every front end, the
 // reading threads and the fuzz targets.
 
+#include "core/read/lensrange.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -36,6 +38,7 @@ struct MakerNoteValues
     float exposureTime = 0;
     float focalLength35mm = 0; // the crop-factor estimate of that focal length, or 0
     float focalPlane35mm = 0;  // where that is 0: the focal-plane estimate, or 0
+    LensRange lensRange;       // the lens record's, read only where no specification holds one
 };
 
 struct PictureValues
@@ -54,6 +57,8 @@ struct PictureValues
                              // first few (see keepFirstMessages)
     int messagesLeftOut = 0; // how many more it said
     Focal35From focal35From = Focal35From::None; // of focalLength35mm
+    LensRange lensRange;   // the lens's own, from its specification or its name
+    float maxAperture = 0; // the f-number MaxApertureValue states, 0 for none
     MakerNoteValues makerNotes;
 };
 

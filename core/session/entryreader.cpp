@@ -117,8 +117,10 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
     try {
         if (outcome == PictureOutcome::Counted) {
             addToTables(values, tables);
-            if (keepingPictures && result)
+            if (keepingPictures && result) {
                 result->countedFiles.push_back(index);
+                result->lensFacts.push_back({values.lensRange, values.maxAperture});
+            }
         }
         if (result) {
             result->outcomes.add(outcome);
@@ -132,6 +134,41 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
     } catch (...) {
         // An allocation failure while adding: the file still counts as processed.
     }
+}
+
+PictureOutcome EntryReader::countingValues(PictureOutcome outcome, const PictureValues& read,
+                                           PictureValues* adjusted,
+                                           const PictureValues** values) const
+{
+    // A picture counted by default has all four values: the rules change only the others.
+    // Adjusted values are copied only where something changes.
+    if (outcome == PictureOutcome::Unusable) {
+        *adjusted = read;
+        outcome = applyValueRules(outcome, valueRules, adjusted);
+        *values = adjusted;
+    }
+    const auto change = [&]() -> PictureValues& {
+        if (*values != adjusted) {
+            *adjusted = read;
+            *values = adjusted;
+        }
+        return *adjusted;
+    };
+    if (outcome == PictureOutcome::Counted && valueRules.makerNotes) {
+        const LensRange range = countedLensRange(**values, true);
+        if (range != (*values)->lensRange)
+            change().lensRange = range;
+    }
+    if (outcome == PictureOutcome::Counted && estimate35mm && (*values)->focalLength35mm == 0.0f &&
+        (*values)->focalPlane35mm > 0.0f) {
+        PictureValues& v = change();
+        v.focalLength35mm = v.focalPlane35mm;
+        v.focal35From = Focal35From::FocalPlane;
+    }
+    if (outcome == PictureOutcome::Counted && dateRange &&
+        !withinDates(takenOn((*values)->dateText), takenFrom, takenUntil))
+        outcome = PictureOutcome::OutsideDates;
+    return outcome;
 }
 
 bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& stop)
@@ -181,26 +218,9 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             const int at = index++;
             const QString& path = list[at];
             qCDebug(lcReader, "\"%s\" ", qUtf8Printable(path));
-            const PictureValues* values = &read;
             PictureValues adjusted;
-            // A picture counted by default has all four values: the rules change only the
-            // others.
-            if (outcome == PictureOutcome::Unusable) {
-                adjusted = read;
-                outcome = applyValueRules(outcome, valueRules, &adjusted);
-                values = &adjusted;
-            }
-            if (outcome == PictureOutcome::Counted && estimate35mm &&
-                values->focalLength35mm == 0.0f && values->focalPlane35mm > 0.0f) {
-                if (values != &adjusted)
-                    adjusted = read;
-                adjusted.focalLength35mm = adjusted.focalPlane35mm;
-                adjusted.focal35From = Focal35From::FocalPlane;
-                values = &adjusted;
-            }
-            if (outcome == PictureOutcome::Counted && dateRange &&
-                !withinDates(takenOn(values->dateText), takenFrom, takenUntil))
-                outcome = PictureOutcome::OutsideDates;
+            const PictureValues* values = &read;
+            outcome = countingValues(outcome, read, &adjusted, &values);
             const int shot = pairsOnce ? shots[size_t(at)] : -1;
             if (shot < 0 || (filesLeft[size_t(shot)] == 1 && !waiting.contains(shot))) {
                 apply(at, outcome, *values);

@@ -71,6 +71,10 @@ private:
     bool runFiles(ReadingCache* cache, const std::function<bool()>& stop);
     // Opens the reading cache, reads, and leaves the cache up to date.
     bool runWithCache(const std::function<bool()>& stop);
+    // The outcome and values a judged picture counts with under the counting options: *values
+    // is read itself, or *adjusted where an option changes something.
+    PictureOutcome countingValues(PictureOutcome outcome, const PictureValues& read,
+                                  PictureValues* adjusted, const PictureValues** values) const;
     // Gives a file its outcome: to the tables when counted, to the counts, to the sink.
     void apply(int index, PictureOutcome outcome, const PictureValues& values);
 

@@ -43,7 +43,8 @@ ResultView::ResultView(const AnalysisResult& result, ExportContext exportContext
     const std::vector<int> places = picked.places();
     context.where = chosen;
     context.insights =
-        computeInsights(trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places));
+        computeInsights(trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places,
+                                        &result.lensFacts));
 }
 
 void ResultView::tabulate()
