@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class QIODevice;
 class QString;
 
@@ -47,6 +49,8 @@ public:
     // The folder, date, settings and outcomes of the analysis; the tab-separated text and
     // the ".htm" page do not write them.
     ExportContext context;
+    // Asked while write() waits for a FIFO's reader; true ends the wait as OpenFailed.
+    std::function<bool()> cancelled;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which
@@ -54,6 +58,8 @@ protected:
     // An existing file stays as it was when the export fails; no temporary file is left.
     // An existing device or FIFO is written in place, never replaced.
     bool saveAs(const QString& fileName);
+    // saveAs() for a name too long for QSaveFile's temporary one.
+    bool saveThroughShortName(const QString& fileName);
 
     ExportError lastError = ExportError::None;
 };

@@ -293,6 +293,8 @@ private slots:
     void fileListRows();
     void nameNotValidUtf8();
     void changedFileIsReadAgainUnchangedIsNot();
+    void readersNeverAnswerForEachOther_data();
+    void readersNeverAnswerForEachOther();
     void removedFilesAndFoldersArePruned();
     void unusableCacheIsSetAsideWithOneWarning_data();
     void unusableCacheIsSetAsideWithOneWarning();
@@ -447,12 +449,14 @@ void TestReadingCache::changedFileIsReadAgainUnchangedIsNot()
     QVERIFY(setModified(picture, was + 1));
     Run run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
     QVERIFY2(run.out.contains("400 ") && !run.out.contains("200 "), run.out.constData());
-    // Same size, same inode, same time: the cache answers, and so still says 400.
+    // Same size, same inode, same time set back (touch -r): the change time tells.
     QVERIFY(writeBytes(picture, pictureBytes(Format::Jpeg, shot("Canon", "Canon EOS 7D", "800",
                                                                 "2022:01:02 03:04:05"))));
     QVERIFY(setModified(picture, was + 1));
     run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
-    QVERIFY2(run.out.contains("400 ") && !run.out.contains("800 "), run.out.constData());
+    QVERIFY2(run.out.contains("800 ") && !run.out.contains("400 "), run.out.constData());
+    // Untouched since: the cache answers.
+    QCOMPARE(entries(cache, "name = 'IMG_1.JPG' AND iso = 800"), 1);
     // Permissions count as a change: an unreadable file must not be counted from the cache.
     QVERIFY(QFile::setPermissions(picture, QFile::WriteOwner));
     if (::geteuid() != 0) {
@@ -467,6 +471,28 @@ void TestReadingCache::changedFileIsReadAgainUnchangedIsNot()
     run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
     QVERIFY2(run.err.contains("3 counted"), run.err.constData());
     QCOMPARE(entries(cache, "name = 'new.jpg'"), 0);
+}
+
+void TestReadingCache::readersNeverAnswerForEachOther_data()
+{
+    QTest::addColumn<QStringList>("firstRun");
+    QTest::addColumn<QStringList>("secondRun");
+    const QStringList exiv2Only{"--exiv2-only", "--verbose"};
+    QTest::newRow("Exiv2 alone after the fast reader") << QStringList{"--verbose"} << exiv2Only;
+    QTest::newRow("fast reader after Exiv2 alone") << exiv2Only << QStringList{"--verbose"};
+}
+
+void TestReadingCache::readersNeverAnswerForEachOther()
+{
+    QFETCH(QStringList, firstRun);
+    QFETCH(QStringList, secondRun);
+    const QStringList run = QStringList{library} + options();
+    QCOMPARE(report(run + firstRun + QStringList{"--cache", cache}, json).status, 0);
+    // Exiv2 alone keeps nothing, so the cache holds the fast reader's readings only.
+    QCOMPARE(entries(cache) > 0, !firstRun.contains("--exiv2-only"));
+    const Run cached = report(run + secondRun + QStringList{"--cache", cache}, json);
+    const Run plain = report(run + secondRun + QStringList{"--no-cache"}, json);
+    QCOMPARE(whole(cached), whole(plain));
 }
 
 void TestReadingCache::removedFilesAndFoldersArePruned()

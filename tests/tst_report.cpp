@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace testpictures;
 
@@ -139,6 +140,12 @@ private slots:
     void benchmarkSmokeRun();
     void severalFoldersAndExclusions_data();
     void severalFoldersAndExclusions();
+    void fifoWithoutReaderEndsOnSignal_data();
+    void fifoWithoutReaderEndsOnSignal();
+    void readerClosingEarlyIsAWriteFailure();
+    void exportNameNearNameMaxReplaced_data();
+    void exportNameNearNameMaxReplaced();
+    void xmpMessagesSameInTenTwoThreadRuns();
 
 private:
     QString bigFolder();
@@ -585,6 +592,92 @@ void TestReport::benchmarkSmokeRun()
     QVERIFY2(
         QRegularExpression("\\nreport +[0-9.]+ +[0-9]+ +[0-9.]+ +[0-9.]+\\n").match(out).hasMatch(),
         out.constData());
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal_data()
+{
+    interruption_data();
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal()
+{
+    QFETCH(int, signal);
+    const QString fifo = dir.filePath(QString("unread-%1.fifo").arg(signal));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess process;
+    process.start(reportPath, {library, "--jpeg", "--json", fifo});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return catchesSignal(process.processId(), signal); }, 10000));
+    // Long enough for the few pictures: the report now waits for the FIFO's reader.
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(process.processId()), signal);
+    const bool ended = process.waitForFinished(5000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the wait for a reader ignored the signal");
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+void TestReport::readerClosingEarlyIsAWriteFailure()
+{
+    const QString big = bigFolder();
+    QVERIFY(!big.isEmpty());
+    // The file list of 4,000 pictures outgrows the pipe's buffer after head has gone.
+    QProcess shell;
+    shell.start("bash", {"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 10 >/dev/null", reportPath,
+                         big, "--jpeg", "--files", "-"});
+    QVERIFY(shell.waitForFinished(120000));
+    QCOMPARE(shell.exitCode(), 7);
+    QVERIFY(shell.readAllStandardError().contains("Could not write standard output"));
+}
+
+void TestReport::exportNameNearNameMaxReplaced_data()
+{
+    QTest::addColumn<int>("length");
+    for (const int length : {248, 250, 255})
+        QTest::newRow(QByteArray::number(length).constData()) << length;
+}
+
+void TestReport::exportNameNearNameMaxReplaced()
+{
+    QFETCH(int, length);
+    const QString folder = dir.filePath(QString("long-%1").arg(length));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + '/' + QString(length - 5, QLatin1Char('n')) + ".json";
+    QVERIFY(writeBytes(name, "old"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions kept = QFile::permissions(name);
+    const Run run = runReport({library, "--jpeg", "--json", name});
+    QCOMPARE(run.status, 0);
+    QVERIFY(fileBytes(name).startsWith("{"));
+    QCOMPARE(QFile::permissions(name), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             1);
+}
+
+void TestReport::xmpMessagesSameInTenTwoThreadRuns()
+{
+    const QString folder = dir.filePath("xmp");
+    QStringList files;
+    QVERIFY(QDir().mkpath(folder) && writeXmpNamespacePictures(folder, &files));
+    const QString list = dir.filePath("xmp-files.csv");
+    QByteArray first;
+    for (int run = 0; run < 10; ++run) {
+        const Run report = runReport({folder, "--jpeg", "--exiv2-only", "--jobs", "2", "--files",
+                                      list, "--verbose", "--no-cache"});
+        QCOMPARE(report.status, 0);
+        const QByteArray said = fileBytes(list) + report.err;
+        if (run == 0)
+            first = said;
+        QVERIFY2(said == first, qPrintable(QString("run %1 differs").arg(run + 1)));
+    }
+    QVERIFY(first.contains("XMP"));
 }
 
 QTEST_GUILESS_MAIN(TestReport)

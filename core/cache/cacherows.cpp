@@ -12,7 +12,7 @@ namespace {
 const char kColumns[] =
     "name, size, mtime, inode, mode, outcome, make, model, focal, focal35, "
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
-    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35";
+    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, ctime";
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -60,7 +60,7 @@ const char kCreateFiles[] =
     " focal REAL, focal35 REAL, plane35 REAL, aperture REAL, iso REAL,"
     " exposure REAL, lens TEXT, date TEXT, messages BLOB, opening INTEGER, more INTEGER,"
     " focal35from INTEGER, mnfocal REAL, mnaperture REAL, mniso REAL, mnexposure REAL,"
-    " mnfocal35 REAL, mnplane35 REAL,"
+    " mnfocal35 REAL, mnplane35 REAL, ctime INTEGER NOT NULL,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID";
 
 QByteArray lookUpSql(int names)
@@ -76,7 +76,7 @@ QByteArray insertSql()
 {
     QByteArray sql =
         QByteArray("INSERT OR REPLACE INTO files (folder, ") + kColumns + ") VALUES (?1";
-    for (int i = 2; i <= 27; ++i)
+    for (int i = 2; i <= 28; ++i)
         sql += ", ?" + QByteArray::number(i);
     return sql + ")";
 }
@@ -117,12 +117,14 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     s.bind(25, double(m.exposureTime));
     s.bind(26, double(m.focalLength35mm));
     s.bind(27, double(m.focalPlane35mm));
+    s.bind(28, stamp.changed);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
 {
     return row.int64(1) == stamp.size && row.int64(2) == stamp.modified &&
-           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode;
+           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode &&
+           row.int64(26) == stamp.changed;
 }
 
 PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/picturefile.h"
 
+#include "core/base/fsname.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,7 +28,7 @@ bool statPicture(const QByteArray& nativePath, long long* size)
 }
 
 File::File(const QByteArray& nativePath)
-    : fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    : fd(fsname::openPath(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY))
 {
 }
 
