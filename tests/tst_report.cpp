@@ -12,8 +12,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testpictures;
 
@@ -107,6 +109,33 @@ bool catchesSignal(qint64 pid, int signal)
     return false;
 }
 
+// Makes depth nested folders below fd, through handles (a path that long cannot be named
+// whole), with a copy of picture at every 500th level; removes them again when remove is set.
+bool deepTree(int fd, int depth, const QByteArray& picture, bool remove)
+{
+    if (depth % 500 == 0 && !remove) {
+        const int file = ::openat(fd, "p.jpg", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = file >= 0 && ::write(file, picture.constData(),
+                                                  size_t(picture.size())) == picture.size();
+        if (file >= 0)
+            ::close(file);
+        if (!written)
+            return false;
+    }
+    if (remove)
+        ::unlinkat(fd, "p.jpg", 0);
+    if (depth == 0)
+        return true;
+    const char* name = "a-folder-with-a-long-name";
+    if (!remove && ::mkdirat(fd, name, 0755) != 0)
+        return false;
+    const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY);
+    const bool ok = sub >= 0 && deepTree(sub, depth - 1, picture, remove);
+    if (sub >= 0)
+        ::close(sub);
+    return ok && (!remove || ::unlinkat(fd, name, AT_REMOVEDIR) == 0);
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -146,6 +175,7 @@ private slots:
     void exportNameNearNameMaxReplaced_data();
     void exportNameNearNameMaxReplaced();
     void xmpMessagesSameInTenTwoThreadRuns();
+    void picturesBeyondPathMaxCounted();
 
 private:
     QString bigFolder();
@@ -678,6 +708,23 @@ void TestReport::xmpMessagesSameInTenTwoThreadRuns()
         QVERIFY2(said == first, qPrintable(QString("run %1 differs").arg(run + 1)));
     }
     QVERIFY(first.contains("XMP"));
+}
+
+void TestReport::picturesBeyondPathMaxCounted()
+{
+    const QString root = dir.filePath("deep");
+    QVERIFY(QDir().mkpath(root));
+    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    const auto cleanUp = qScopeGuard([&] {
+        deepTree(fd, 2000, QByteArray(), true);
+        ::close(fd);
+    });
+    // 2,000 folders of 26 bytes: the deepest pictures lie some 50,000 bytes down.
+    QVERIFY(deepTree(fd, 2000, pictureBytes(Format::Jpeg, typicalTags()), false));
+    const Run run = runReport({root, "--jpeg", "--no-cache"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("5 counted"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReport)

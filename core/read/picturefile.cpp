@@ -4,6 +4,7 @@
 #include "core/base/fsname.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +14,12 @@ namespace picturefile {
 bool statPicture(const QByteArray& nativePath, long long* size)
 {
     struct stat info;
-    if (::stat(nativePath.constData(), &info) != 0)
+    // A path beyond PATH_MAX is stated through a handle, as it is opened.
+    const int handle = nativePath.size() < PATH_MAX ? -1 : fsname::openPath(nativePath, O_PATH);
+    const int stated = handle >= 0 ? ::fstat(handle, &info) : ::stat(nativePath.constData(), &info);
+    if (handle >= 0)
+        ::close(handle);
+    if (stated != 0)
         return false;
     // Exiv2 would block for ever opening a FIFO, and a device or socket is no picture.
     if (!S_ISREG(info.st_mode))
