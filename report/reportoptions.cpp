@@ -115,7 +115,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     const QCommandLineOption files(
         QStringLiteral("files"),
         QStringLiteral("Also write one CSV row per file (its outcome and values) to FILE "
-                       "(\"-\": standard output, instead of the tables)."),
+                       "(\"-\": standard output, instead of the tables); each path as the "
+                       "file system's bytes, so that a name not in UTF-8 finds its file."),
         QStringLiteral("FILE"));
     const QCommandLineOption byValue(
         QStringLiteral("by-value"), QStringLiteral("Print the tables sorted by value, not share."));
@@ -171,7 +172,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("exclude"),
         QStringLiteral("Leave out the folders and files whose name matches PATTERN (\"*\", "
                        "\"?\", \"[...]\", case-sensitive); a PATTERN with \"/\" matches the "
-                       "path below FOLDER. May be given several times."),
+                       "path below FOLDER (\"./2019\": 2019 right below it). May be given several "
+                       "times."),
         QStringLiteral("PATTERN"));
     const QCommandLineOption exiv2Only(
         QStringLiteral("exiv2-only"),

@@ -64,8 +64,8 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
     QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
     // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
-    QTest::newRow("no f-number")
-        << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber"))) << int(Declined);
+    QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
+                                 << int(Declined);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
@@ -76,6 +76,18 @@ void TestFastReader::takesOrDeclines_data()
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
         << int(Declined);
+    // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
+    const QList<Tag> lensNamed =
+        withTag(typical, lensModel, Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R")));
+    const auto fujiNote = [&](const char* type) {
+        const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
+                                             "0 0 0 0 0 0 0 0 0 0")
+                                  .arg(QLatin1String(type));
+        return jpeg(withTag(lensNamed, makerNote.key, Tag::textTag(makerNote.key, bytes)));
+    };
+    QTest::newRow("Fuji maker note, entry of an unknown type")
+        << fujiNote("255 255") << int(Declined);
+    QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);

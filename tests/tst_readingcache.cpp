@@ -425,8 +425,8 @@ void TestReadingCache::nameNotValidUtf8()
     const Run first = report(run, json);
     QCOMPARE(first.status, 0);
     QVERIFY2(first.err.contains("1 files: 1 counted"), first.err.constData());
-    // Shown with U+FFFD for each byte that is not UTF-8.
-    QVERIFY2(first.out.contains("/caf\xef\xbf\xbd/\xef\xbf\xbdt\xef\xbf\xbd.jpg,counted,Canon,"),
+    // Listed as the file system's bytes, which find the file again.
+    QVERIFY2(first.out.contains("/caf\xe9/\xe9t\xe9.jpg,counted,Canon,"),
              first.out.constData());
     // Kept under the name's own bytes, and found there again.
     QCOMPARE(entries(cache, "name = CAST(X'e974e92e6a7067' AS TEXT)"), 1);
@@ -585,6 +585,15 @@ void TestReadingCache::readOnlyCacheIsLeftAloneWhereverTheCheckoutLies()
     QFile after(cache);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), bytes);
+    // No cache yet, in a folder that may not be written: the warning names the folder.
+    const QString closed = dir.filePath("closed");
+    QVERIFY(QDir().mkpath(closed) &&
+            QFile::setPermissions(closed, everyoneEnters & ~QFile::WriteOwner));
+    const Run fresh = report(run + QStringList{"--cache", closed + "/new.sqlite"}, out, nobody);
+    QFile::remove(out);
+    QVERIFY2(
+        fresh.err.contains("The folder " + closed.toUtf8() + " of the reading cache is read-only"),
+        fresh.err.constData());
 }
 
 void TestReadingCache::damagedCacheIsReplacedInTheSameRunKeepingOneCopy()
