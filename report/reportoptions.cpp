@@ -8,7 +8,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -18,6 +21,38 @@ namespace {
 QString usageError(const QString& message)
 {
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
+}
+
+// The file as the system finds it: links and "." resolved where it exists.
+QString fileIdentity(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The refusal of two exports naming one file, of which the second would silently replace
+// the first; "" when every export has a file of its own. Standard output is checked apart.
+QString sharedExportTarget(const ReportOptions& options)
+{
+    const std::pair<const char*, QString> targets[] = {
+        {"tsv", options.tsvFile}, {"html", options.htmlFile}, {"page", options.pageFile},
+        {"csv", options.csvFile}, {"json", options.jsonFile}, {"files", options.filesFile},
+    };
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        const QString& first = targets[i].second;
+        if (first.isEmpty() || first == QLatin1String("-"))
+            continue;
+        for (size_t j = i + 1; j < std::size(targets); ++j) {
+            const QString& second = targets[j].second;
+            if (second.isEmpty() || second == QLatin1String("-") ||
+                fileIdentity(first) != fileIdentity(second))
+                continue;
+            return QStringLiteral("--%1 and --%2 name the same file: %3")
+                .arg(QLatin1String(targets[i].first), QLatin1String(targets[j].first), first);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -80,7 +115,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     const QCommandLineOption files(
         QStringLiteral("files"),
         QStringLiteral("Also write one CSV row per file (its outcome and values) to FILE "
-                       "(\"-\": standard output, instead of the tables)."),
+                       "(\"-\": standard output, instead of the tables); each path as the "
+                       "file system's bytes, so that a name not in UTF-8 finds its file."),
         QStringLiteral("FILE"));
     const QCommandLineOption byValue(
         QStringLiteral("by-value"), QStringLiteral("Print the tables sorted by value, not share."));
@@ -139,12 +175,15 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("exclude"),
         QStringLiteral("Leave out the folders and files whose name matches PATTERN (\"*\", "
                        "\"?\", \"[...]\", case-sensitive); a PATTERN with \"/\" matches the "
-                       "path below FOLDER. May be given several times."),
+                       "path below FOLDER (\"./2019\": 2019 right below it). May be given several "
+                       "times."),
         QStringLiteral("PATTERN"));
     const QCommandLineOption exiv2Only(
         QStringLiteral("exiv2-only"),
         QStringLiteral("Read every picture with Exiv2 alone, not with the fast reader of common "
-                       "layouts (for diagnosis and comparison; the results are the same)."));
+                       "layouts, and past the reading cache (for diagnosis and comparison; the "
+                       "tables are the same, the library's messages may differ: the fast "
+                       "reader draws none)."));
     parser.addOptions({jpeg,
                        tiff,
                        raw,
@@ -319,6 +358,11 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     if (toStandardOutput > 1) {
         *text = usageError(QStringLiteral("Only one of --tsv, --html, --page, --csv, --json and "
                                           "--files can write to \"-\"."));
+        return ParseResult::Error;
+    }
+    const QString shared = sharedExportTarget(result);
+    if (!shared.isEmpty()) {
+        *text = usageError(shared + QLatin1Char('.'));
         return ParseResult::Error;
     }
     *options = result;

@@ -31,6 +31,11 @@ ProcessRun runReport(const QStringList& arguments, const QString& stdoutFile = Q
 // The tests work their insights out by hand. False when a write fails.
 bool writeInsightPictures(const QString& folder);
 
+// Writes 400 JPEGs x000.jpg... into folder whose XMP packets each bring a namespace of
+// their own, bind a shared prefix to their own namespace, or are damaged (every fifth from
+// the third and from the fourth draws a message); their paths go to files.
+bool writeXmpNamespacePictures(const QString& folder, QStringList* files);
+
 // The bytes of a file, or "<missing>" when it cannot be read.
 QByteArray fileBytes(const QString& path);
 

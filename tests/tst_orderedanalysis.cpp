@@ -257,40 +257,7 @@ void TestOrderedAnalysis::messagesOfOtherFilesUnderThreads()
     // library's XMP parser shares its state between threads.
     QTemporaryDir xmpDir;
     QStringList xmpFiles;
-    const QByteArray jpeg = pictureBytes(Format::Jpeg, typicalTags());
-    QVERIFY(!jpeg.isEmpty());
-    const QByteArray head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
-    const QByteArray tail = "</rdf:RDF></x:xmpmeta>";
-    for (int i = 0; i < 400; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray ns = "http://example.org/ns" + n + "/";
-        QByteArray body;
-        switch (i % 5) {
-        case 0: // a namespace of its own
-            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns + "' c" + n + ":v='1'/>";
-            break;
-        case 1: // a prefix that other files bind to other namespaces
-            body = "<rdf:Description rdf:about='' xmlns:s='" + ns + "' s:v='1'/>";
-            break;
-        case 2: // well-formed, but no RDF the toolkit accepts
-            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns +
-                   "'><rdf:li>1</rdf:li><c" + n + ":v rdf:parseType='Bogus'>x</c" + n +
-                   ":v></rdf:Description>";
-            break;
-        case 3: // not XML at all
-            body = "<rdf:Description rdf:about=''><bad></rdf:RDF>";
-            break;
-        case 4:
-            body = "<rdf:Description rdf:about='' "
-                   "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>t" +
-                   n + "</dc:title></rdf:Description>";
-            break;
-        }
-        const QString path = xmpDir.filePath(QStringLiteral("x%1.jpg").arg(i, 3, 10, QChar('0')));
-        QVERIFY(writeBytes(path, withXmp(jpeg, head + body + tail)));
-        xmpFiles << path;
-    }
+    QVERIFY(writeXmpNamespacePictures(xmpDir.path(), &xmpFiles));
     const auto messagesOf = [&xmpFiles](int jobs) {
         QStringList said;
         analyseInOrder(

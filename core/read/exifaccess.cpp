@@ -28,6 +28,20 @@ thread_local QStringList* capturedMessages = nullptr;
 // namespace registry to itself.
 std::shared_mutex xmpRegistry;
 
+// Serialises the XMP toolkit's namespace registrations, which parses on other threads
+// make while one is read: without it a parse may meet a half-made registration and fail.
+// Recursive, as the toolkit may register while it holds the lock.
+std::recursive_mutex xmpToolkit;
+
+void lockXmpToolkit(void* data, bool lock)
+{
+    auto* mutex = static_cast<std::recursive_mutex*>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
 void logToCategory(int level, const char* message)
 {
     const QString text = QString::fromLocal8Bit(message).trimmed();
@@ -92,7 +106,8 @@ void prepareForThreads()
     installLogHandler();
     static std::once_flag once;
     std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
+        // Only the first initialisation takes the lock function: before any parse.
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpToolkit);
         exiv2compat::enableBmff();
     });
 }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/picturefile.h"
 
+#include "core/base/fsname.h"
+
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +14,12 @@ namespace picturefile {
 bool statPicture(const QByteArray& nativePath, long long* size)
 {
     struct stat info;
-    if (::stat(nativePath.constData(), &info) != 0)
+    // A path beyond PATH_MAX is stated through a handle, as it is opened.
+    const int handle = nativePath.size() < PATH_MAX ? -1 : fsname::openPath(nativePath, O_PATH);
+    const int stated = handle >= 0 ? ::fstat(handle, &info) : ::stat(nativePath.constData(), &info);
+    if (handle >= 0)
+        ::close(handle);
+    if (stated != 0)
         return false;
     // Exiv2 would block for ever opening a FIFO, and a device or socket is no picture.
     if (!S_ISREG(info.st_mode))
@@ -26,7 +34,7 @@ bool statPicture(const QByteArray& nativePath, long long* size)
 }
 
 File::File(const QByteArray& nativePath)
-    : fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    : fd(fsname::openPath(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY))
 {
 }
 

@@ -42,7 +42,7 @@ QString cutText(const QString& text, int bytes)
 
 bool canOpen(const QString& path)
 {
-    const int fd = ::open(fsname::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = fsname::openPath(fsname::encode(path), O_RDONLY | O_NONBLOCK);
     if (fd < 0)
         return false;
     ::close(fd);

@@ -113,6 +113,10 @@ int typeSize(quint16 type);
 // wanted is given; the order and the first of each tag are as in the directory.
 std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted = nullptr);
 
+// Exiv2 refuses a whole picture over a Fuji maker-note entry of a type it does not know:
+// declines on one, and on a Fuji directory it could not read.
+void checkFujiNote(Bytes& bytes, const Entry& note);
+
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);
 

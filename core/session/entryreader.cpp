@@ -7,6 +7,7 @@
 #include "core/count/modelfilter.h"
 #include "core/count/namelist.h"
 #include "core/count/stattable.h"
+#include "core/read/fastreader.h"
 #include "core/read/logging.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
@@ -81,7 +82,10 @@ void EntryReader::setJobs(int count)
 
 bool EntryReader::read(const std::function<bool()>& stop)
 {
-    return cacheFile.isEmpty() ? runFiles(nullptr, stop) : runWithCache(stop);
+    // Without the fast reader, readings differ in their messages from those the cache keeps:
+    // neither may answer for the other, so such a run reads past the cache.
+    return cacheFile.isEmpty() || !fastread::enabled() ? runFiles(nullptr, stop)
+                                                       : runWithCache(stop);
 }
 
 bool EntryReader::runWithCache(const std::function<bool()>& stop)
