@@ -292,6 +292,15 @@ PictureReading readFile(const QString& path)
     try {
         // One open, one stat, one read of the head; more only where a format needs it.
         picturefile::Picture picture(fsname::encode(path), picturefile::kHead);
+        return readPicture(picture);
+    } catch (...) {
+        return PictureReading(); // out of memory before the file was read
+    }
+}
+
+PictureReading readPicture(picturefile::Picture& picture)
+{
+    try {
         if (picture.state == picturefile::Picture::NotPicture)
             return PictureReading();
         if (picture.state != picturefile::Picture::Ready)
