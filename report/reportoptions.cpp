@@ -163,6 +163,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
         QStringLiteral("N"));
+    const QCommandLineOption reads(
+        QStringLiteral("reads"),
+        QStringLiteral("Keep N file reads in flight apart from the reading threads, 1 to 256 "
+                       "(default: 64 on network and FUSE file systems, else 1; --jobs 1 "
+                       "--reads 1 reads one file at a time)."),
+        QStringLiteral("N"));
     const QCommandLineOption noCache(
         QStringLiteral("no-cache"),
         QStringLiteral("Read every file, and leave the reading cache alone."));
@@ -203,6 +209,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        quiet,
                        verbose,
                        jobs,
+                       reads,
                        estimate35mm,
                        pairsOnce,
                        makerNotes,
@@ -242,7 +249,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     }
     // A second --make would silently replace the first: refuse it rather than guess.
     for (const QCommandLineOption* option : {&make, &model, &tsv, &html, &page, &csv, &json, &files,
-                                             &jobs, &takenFrom, &takenUntil, &cache}) {
+                                             &jobs, &reads, &takenFrom, &takenUntil, &cache}) {
         if (parser.values(*option).size() > 1) {
             const QString name = QStringLiteral("--") + option->names().constFirst();
             *text = usageError(name + QStringLiteral(" can be given only once") +
@@ -351,6 +358,14 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         result.analysis.jobs = last(jobs).toInt(&ok);
         if (!ok || result.analysis.jobs < 1 || result.analysis.jobs > 8) {
             *text = usageError(QStringLiteral("--jobs needs a number from 1 to 8."));
+            return ParseResult::Error;
+        }
+    }
+    if (parser.isSet(reads)) {
+        bool ok = false;
+        result.analysis.reads = last(reads).toInt(&ok);
+        if (!ok || result.analysis.reads < 1 || result.analysis.reads > 256) {
+            *text = usageError(QStringLiteral("--reads needs a number from 1 to 256."));
             return ParseResult::Error;
         }
     }

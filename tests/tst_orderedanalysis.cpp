@@ -137,19 +137,24 @@ void TestOrderedAnalysis::initTestCase()
 void TestOrderedAnalysis::outcomesArriveInListOrder_data()
 {
     QTest::addColumn<int>("jobs");
-    for (int jobs : {1, 2, 3, 8})
-        QTest::addRow("%d threads", jobs) << jobs;
+    QTest::addColumn<int>("reads"); // in flight apart from the threads
+    for (int reads : {1, 64, 256}) {
+        for (int jobs : {1, 2, 3, 8})
+            QTest::addRow("%d threads, %d reads", jobs, reads) << jobs << reads;
+    }
 }
 
 void TestOrderedAnalysis::outcomesArriveInListOrder()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     QList<int> isos;
     const bool complete = analyseInOrder(
         files, {}, jobs, [] { return false; },
         [&](PictureOutcome outcome, const PictureValues& values) {
             isos << (outcome == PictureOutcome::Counted ? int(values.iso) : -1);
-        });
+        },
+        nullptr, reads);
     QVERIFY(complete);
     QCOMPARE(isos.size(), files.size());
     for (int i = 0; i < files.size(); ++i)
@@ -164,10 +169,11 @@ void TestOrderedAnalysis::stopEndsWithinTheList_data()
 void TestOrderedAnalysis::stopEndsWithinTheList()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     int handed = 0;
     const bool complete = analyseInOrder(
         files, {}, jobs, [&handed] { return handed == 5; },
-        [&](PictureOutcome, const PictureValues&) { ++handed; });
+        [&](PictureOutcome, const PictureValues&) { ++handed; }, nullptr, reads);
     QVERIFY(!complete);
     QCOMPARE(handed, 5);
 }
@@ -180,6 +186,7 @@ void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount_data()
 void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     const QStringList all = files + labelled;
     QString dumps[2];
     QByteArray exported[2];
@@ -188,6 +195,7 @@ void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount()
         QAtomicInt counter;
         EntryReader reader;
         reader.setJobs(pass == 0 ? 1 : jobs);
+        reader.setReads(pass == 0 ? 1 : reads);
         reader.setFiles(&counter, all);
         for (int kind = 0; kind < StatKindCount; ++kind)
             reader.setTable(StatKind(kind), &tables[kind]);

@@ -6,10 +6,10 @@
 
 namespace fastread {
 
-Bytes::Bytes(const picturefile::File* file, qint64 size) : file(file), fileSize(size)
+Bytes::Bytes(const picturefile::File* file, qint64 size, const QByteArray& headRead)
+    : file(file), headBytes(headRead), fileSize(size)
 {
-    if (!file->readAt(0, std::min(kHead, size), &headBytes) ||
-        headBytes.size() != std::min(kHead, size))
+    if (headBytes.size() != std::min(kHead, size))
         throw Decline();
     head = reinterpret_cast<const unsigned char*>(headBytes.constData());
     headSize = headBytes.size();

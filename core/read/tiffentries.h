@@ -21,7 +21,7 @@ struct Decline
 {
 };
 
-constexpr qint64 kHead = 64 * 1024;
+constexpr qint64 kHead = picturefile::kHead;
 // Where offsets point past the head: at most this many further reads, this many bytes.
 constexpr int kMaxReads = 64;
 constexpr qint64 kMaxExtra = 4 * 1024 * 1024;
@@ -31,8 +31,8 @@ class Bytes
 {
 public:
     Bytes(const unsigned char* data, qint64 size) : head(data), headSize(size), fileSize(size) {}
-    // Reads the file's head; declines when it cannot.
-    Bytes(const picturefile::File* file, qint64 size);
+    // The file's bytes from its head (the first kHead bytes, or all) already read.
+    Bytes(const picturefile::File* file, qint64 size, const QByteArray& head);
 
     qint64 size() const { return fileSize; }
 

@@ -18,13 +18,14 @@
 #include <algorithm>
 #include <vector>
 
-EntryReader::EntryReader() : jobs(defaultJobCount()) {}
+EntryReader::EntryReader() : jobs(defaultJobCount()), reads(1) {}
 
 EntryReader::~EntryReader() = default;
 
 void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* target)
 {
     setJobs(request.readingJobs());
+    setReads(request.reads > 0 ? request.reads : defaultReadCount(request.folders()));
     const QStringList makes = parseNameList(request.makeText);
     const QStringList models = parseNameList(request.modelText);
     if (!makes.isEmpty()) {
@@ -241,7 +242,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             }
             progress->fetchAndAddRelaxed(1);
         },
-        cache);
+        cache, reads);
     // After a stop, the shots whose other files were never read count what was read.
     std::vector<std::vector<Waiting>*> unsettled;
     for (auto it = waiting.begin(); it != waiting.end(); ++it)
