@@ -66,3 +66,11 @@ QString kindName(StatKind kind)
     }
     return QString();
 }
+
+QStringList catalogKindKeys(const std::vector<Catalog>& catalogs)
+{
+    QStringList keys;
+    for (const Catalog& catalog : catalogs)
+        keys.append(catalogKindKey(catalog.kind));
+    return keys;
+}

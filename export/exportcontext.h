@@ -5,6 +5,7 @@
 // What the richer exports tell beside the tables: which folder was analysed, when, with
 // which settings, and what became of its files.
 
+#include "core/catalog/catalog.h"
 #include "core/count/insights.h"
 #include "core/count/selection.h"
 #include "core/session/analysisrequest.h"
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 struct ExportContext
 {
     QString folder;          // the analysed folder, absolute and cleaned
@@ -21,9 +24,13 @@ struct ExportContext
     QDateTime analysedAt;    // when the analysis ended; invalid when not known
     AnalysisRequest request; // formats, filters, reading threads and counting options
     OutcomeCounts outcomes;
-    Selection where; // the rows the exported tables are narrowed to; empty for all pictures
+    Selection where;   // the rows the exported tables are narrowed to; empty for all pictures
     Insights insights; // of the counted pictures, for the report page and JSON
+    QStringList catalogKinds; // the kind of each of request.catalogs as JSON names it
 };
+
+// The kinds of the catalogs a session read, as catalogKinds holds them.
+QStringList catalogKindKeys(const std::vector<Catalog>& catalogs);
 
 // The context of an analysis of request that ended at analysedAt with outcomes; the
 // folder is request.folder made absolute, folders every folder of the request so.

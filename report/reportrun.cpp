@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportrun.h"
 
+#include "core/catalog/catalog.h"
+
 #include "exitstatus.h"
 #include "progressformat.h"
 #include "textformat.h"
@@ -47,9 +49,22 @@ int ReportRun::exec()
             return ExitOpenFailed;
         }
     }
+    // A catalog that is none we read is refused before the walk, as a wrong argument is.
+    for (const QString& catalog : options.analysis.catalogs) {
+        CatalogKind kind;
+        QString why;
+        if (!checkCatalog(catalog, &kind, &why)) {
+            message(catalogRefusalLine(catalog, why));
+            return ExitUsage;
+        }
+    }
     if (!analyse())
         return ExitInterrupted;
     const Refusal refusal = session.refusal();
+    if (refusal == Refusal::BadCatalog) {
+        message(session.catalogFailure());
+        return ExitUsage;
+    }
     if (refusal != Refusal::None) {
         message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
@@ -170,6 +185,8 @@ void ReportRun::printSummary()
         return;
     const OutcomeCounts& counts = result.outcomes;
     message(session.summary());
+    if (!session.catalogs().empty())
+        message(session.catalogLine());
     if (!options.where.isEmpty()) {
         message(QStringLiteral("Showing %1 of %2 counted pictures: %3")
                     .arg(selected.selected)
@@ -217,6 +234,7 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     exporter->sections = exportSections(format, shownTables());
     exporter->context = makeExportContext(options.analysis, result.outcomes, session.finishedAt());
     exporter->context.where = options.where;
+    exporter->context.catalogKinds = catalogKindKeys(session.catalogs());
     if (format == ExportFormat::Page || format == ExportFormat::Json)
         exporter->context.insights = insights();
     return writeExport(exporter.get(), fileName);

@@ -55,6 +55,9 @@ struct PictureValues
     int messagesLeftOut = 0; // how many more it said
     Focal35From focal35From = Focal35From::None; // of focalLength35mm
     MakerNoteValues makerNotes;
+    // The photographer's judgement where a catalog gives it (files carry none here):
+    qint8 rating = 0; // -1 rejected, 0 none, 1 to 5 stars
+    qint8 pick = 0;   // Lightroom's flag: 1 picked, -1 rejected, 0 neither
 };
 
 enum class PictureOutcome

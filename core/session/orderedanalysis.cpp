@@ -3,6 +3,7 @@
 
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
+#include "core/catalog/catalogvalues.h"
 #include "core/read/exifaccess.h"
 
 #include <QThread>
@@ -32,38 +33,87 @@ struct Result
     PictureValues values;
 };
 
-// Reads files[first, last) into results, from the cache where it can; asks abandon before
-// each file it reads and returns false when it said so.
-bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, const std::function<bool()>& abandon,
-               std::vector<Result>* results)
+// True when file i is read from its file (alone, or for what its catalog lacks).
+bool needsFile(const GivenReadings* given, int i)
 {
-    results->resize(size_t(last - first));
-    if (cache) {
+    if (!given || given->empty())
+        return true;
+    const GivenReading& g = (*given)[size_t(i)];
+    return !g.reading || g.readFile;
+}
+
+// The reading a file counts with: its own, its catalog's, or the two combined.
+PictureReading combined(const GivenReadings* given, int i, PictureReading&& file)
+{
+    if (!given || given->empty() || !(*given)[size_t(i)].reading)
+        return std::move(file);
+    const GivenReading& g = (*given)[size_t(i)];
+    if (g.fileFirst) {
+        file.values.rating = g.reading->values.rating;
+        file.values.pick = g.reading->values.pick;
+        return std::move(file);
+    }
+    PictureReading reading = *g.reading;
+    if (g.readFile)
+        fillFromFile(&reading, file);
+    return reading;
+}
+
+// Reads the files of [first, last) that need reading into readings (by index from
+// first), through the cache in runs of such files; false when abandon says so.
+bool readFiles(const QStringList& files, int first, int last, ReadingCache* cache,
+               const GivenReadings* given, const std::function<bool()>& abandon,
+               std::vector<PictureReading>* readings)
+{
+    for (int i = first; i < last;) {
+        if (!needsFile(given, i)) {
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < last && needsFile(given, end))
+            ++end;
+        if (!cache) {
+            for (; i < end; ++i) {
+                if (abandon())
+                    return false;
+                (*readings)[size_t(i - first)] = readFile(files[i]);
+            }
+            continue;
+        }
         // The cache answers for the files it knows; the others are read here and kept.
         ReadingCache::Batch batch;
-        if (!cache->lookUp(files, first, last, &batch, abandon))
+        if (!cache->lookUp(files, i, end, &batch, abandon))
             return false;
-        for (size_t i = 0; i < batch.readings.size(); ++i) {
-            if (batch.hits[i])
+        for (size_t k = 0; k < batch.readings.size(); ++k) {
+            if (batch.hits[k])
                 continue;
             if (abandon())
                 return false;
-            batch.readings[i] = readFile(files[first + int(i)]);
+            batch.readings[k] = readFile(files[i + int(k)]);
         }
-        cache->store(files, first, batch);
-        for (int i = first; i < last; ++i) {
-            Result& result = (*results)[size_t(i - first)];
-            result.outcome =
-                judgeReading(batch.readings[size_t(i - first)], filters, &result.values);
-        }
-        return true;
+        cache->store(files, i, batch);
+        for (size_t k = 0; k < batch.readings.size(); ++k)
+            (*readings)[size_t(i - first) + k] = std::move(batch.readings[k]);
+        i = end;
     }
+    return true;
+}
+
+// Reads files[first, last) into results, from the cache or a catalog where it can; asks
+// abandon before each file it reads and returns false when it said so.
+bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
+               ReadingCache* cache, const GivenReadings* given,
+               const std::function<bool()>& abandon, std::vector<Result>* results)
+{
+    results->resize(size_t(last - first));
+    std::vector<PictureReading> readings(size_t(last - first));
+    if (!readFiles(files, first, last, cache, given, abandon, &readings))
+        return false;
     for (int i = first; i < last; ++i) {
-        if (abandon())
-            return false;
         Result& result = (*results)[size_t(i - first)];
-        result.outcome = analyseFile(files[i], filters, &result.values);
+        const PictureReading reading = combined(given, i, std::move(readings[size_t(i - first)]));
+        result.outcome = judgeReading(reading, filters, &result.values);
     }
     return true;
 }
@@ -87,8 +137,8 @@ class OrderedPool
 {
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
-                const std::function<bool()>& stop, ReadingCache* cache)
-        : files(files), filters(filters), stop(stop), cache(cache),
+                const std::function<bool()>& stop, ReadingCache* cache, const GivenReadings* given)
+        : files(files), filters(filters), stop(stop), cache(cache), given(given),
           ring(size_t(jobs * kAheadPerJob)), batchSize(cache ? kCachedBatch : kBatch),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
@@ -190,7 +240,7 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, abandon, results);
+        return readRange(files, first, last, filters, cache, given, abandon, results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -205,6 +255,7 @@ private:
     const QVector<IFilter*>& filters;
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
+    const GivenReadings* const given;
     std::vector<Batch> ring;
     const int batchSize;
     const int batchCount;
@@ -232,7 +283,7 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache)
+                    ReadingCache* cache, const GivenReadings* given)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
     if (jobs == 1 || files.size() <= kBatch) {
@@ -242,7 +293,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() || !readRange(files, first, last, filters, cache, stop, &results))
+            if (stop() || !readRange(files, first, last, filters, cache, given, stop, &results))
                 return false;
             for (Result& result : results)
                 consume(result.outcome, result.values);
@@ -251,7 +302,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache);
+    OrderedPool pool(files, filters, jobs, stop, cache, given);
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;
         PictureValues values;

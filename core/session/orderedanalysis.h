@@ -8,9 +8,21 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class IFilter;
 class ReadingCache;
+struct PictureReading;
+
+// How a file of the list is read when a catalog lists it.
+struct GivenReading
+{
+    const PictureReading* reading = nullptr; // the catalog's; null: the file alone
+    bool readFile = false;                   // read the file too, for what the catalog lacks
+    bool fileFirst = false; // the file's reading counts, with the catalog's rating and pick
+};
+// By file-list index; empty when no catalog is used.
+using GivenReadings = std::vector<GivenReading>;
 
 // The number of reading threads used when none is chosen: the cores, at most 8.
 int defaultJobCount();
@@ -20,10 +32,11 @@ int defaultJobCount();
 // Asks `stop` (on the calling thread) before handing over each file, before each file
 // it reads and while it waits; returns false when it stopped early.
 // At most a few batches of files per thread are in flight at any time. With a cache, the
-// files it holds unchanged are taken from it rather than read.
+// files it holds unchanged are taken from it rather than read. A file with a given
+// reading is read only where that asks for it.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache = nullptr);
+                    ReadingCache* cache = nullptr, const GivenReadings* given = nullptr);
 
 #endif
