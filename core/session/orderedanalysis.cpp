@@ -61,9 +61,9 @@ PictureReading combined(const GivenReadings* given, int i, PictureReading&& file
 
 // Reads the files of [first, last) that need reading into readings (by index from
 // first), through the cache in runs of such files; false when abandon says so.
-bool readFiles(const QStringList& files, int first, int last, ReadingCache* cache,
-               const GivenReadings* given, const std::function<bool()>& abandon,
-               std::vector<PictureReading>* readings)
+bool readCached(const QStringList& files, int first, int last, ReadingCache* cache,
+                const GivenReadings* given, const std::function<bool()>& abandon,
+                std::vector<PictureReading>* readings)
 {
     for (int i = first; i < last;) {
         if (!needsFile(given, i)) {
@@ -73,14 +73,6 @@ bool readFiles(const QStringList& files, int first, int last, ReadingCache* cach
         int end = i + 1;
         while (end < last && needsFile(given, end))
             ++end;
-        if (!cache) {
-            for (; i < end; ++i) {
-                if (abandon())
-                    return false;
-                (*readings)[size_t(i - first)] = readFile(files[i]);
-            }
-            continue;
-        }
         // The cache answers for the files it knows; the others are read here and kept.
         ReadingCache::Batch batch;
         if (!cache->lookUp(files, i, end, &batch, abandon))
@@ -107,8 +99,20 @@ bool readRange(const QStringList& files, int first, int last, const QVector<IFil
                const std::function<bool()>& abandon, std::vector<Result>* results)
 {
     results->resize(size_t(last - first));
+    if (!cache) {
+        // Each file judged as soon as it is read: a stop costs at most the file in hand.
+        for (int i = first; i < last; ++i) {
+            if (abandon())
+                return false;
+            Result& result = (*results)[size_t(i - first)];
+            const PictureReading reading =
+                combined(given, i, needsFile(given, i) ? readFile(files[i]) : PictureReading());
+            result.outcome = judgeReading(reading, filters, &result.values);
+        }
+        return true;
+    }
     std::vector<PictureReading> readings(size_t(last - first));
-    if (!readFiles(files, first, last, cache, given, abandon, &readings))
+    if (!readCached(files, first, last, cache, given, abandon, &readings))
         return false;
     for (int i = first; i < last; ++i) {
         Result& result = (*results)[size_t(i - first)];
