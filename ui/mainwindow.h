@@ -143,16 +143,16 @@ private:
     // The request and end of the last analysis, for the exports that tell them.
     std::unique_ptr<ExportContext> lastAnalysis;
     bool stopRequested = false;
-    QString resultLine;           // the outcome line of the last analysis, before any export
-    QString lastExportFolder;     // where the Save dialog opens next
-    QString lastExportFilter;     // the file type the Save dialog offers first
-    FolderList* moreFolders;      // folders analysed beside the folder field's
-    QLineEdit* txtExclude;        // patterns of folders and files left out, separated by ";"
-    QToolButton* btnRecent;       // the last folder sets analysed
-    QToolButton* btnMore;         // shows the further folders and the patterns
-    CatalogPicker* catalogPicker; // catalogs read beside the folders
-    QList<QWidget*> moreRow;      // what btnMore shows
+    QString resultLine;       // the outcome line of the last analysis, before any export
+    QString lastExportFolder; // where the Save dialog opens next
+    QString lastExportFilter; // the file type the Save dialog offers first
+    FolderList* moreFolders;  // folders analysed beside the folder field's
+    QLineEdit* txtExclude;    // patterns of folders and files left out, separated by ";"
+    QToolButton* btnRecent;   // the last folder sets analysed
+    QToolButton* btnMore;     // shows the further folders and the patterns
+    QList<QWidget*> moreRow;  // what btnMore shows
     QMenu* recentMenu;
+    CatalogPicker* catalogPicker; // catalogs read beside the folders
     QList<QStringList> recentFolders;
     std::unique_ptr<QSettings> settings;           // set once the window remembers its settings
     Selection selection;                           // the rows chosen in the lists
