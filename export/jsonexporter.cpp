@@ -176,6 +176,28 @@ bool JSONExporter::write()
     return saveAs(fileName);
 }
 
+namespace {
+
+// The catalogs and their kinds; "" without one, so that such exports stay as they were.
+QString catalogsText(const ExportContext& context)
+{
+    QStringList entries;
+    for (int i = 0; i < context.request.catalogs.size(); ++i) {
+        entries << QStringLiteral("{\"file\": ") +
+                       JSONExporter::string(context.request.catalogs[i]) +
+                       QStringLiteral(", \"kind\": ") +
+                       JSONExporter::string(
+                           context.catalogKinds.value(i, QStringLiteral("unknown"))) +
+                       QLatin1Char('}');
+    }
+    if (entries.isEmpty())
+        return QString();
+    return QStringLiteral(",\n    \"catalogs\": [") + entries.join(QLatin1String(", ")) +
+           QLatin1Char(']');
+}
+
+} // namespace
+
 bool JSONExporter::writeTo(QIODevice* device)
 {
     const AnalysisRequest& request = context.request;
@@ -212,7 +234,7 @@ bool JSONExporter::writeTo(QIODevice* device)
         (request.exclude.isEmpty()
              ? QString()
              : QStringLiteral(",\n    \"exclude\": ") + list(request.exclude)) +
-        whereText(context.where) + QStringLiteral("\n  },\n");
+        catalogsText(context) + whereText(context.where) + QStringLiteral("\n  },\n");
 
     text += QStringLiteral("  \"totals\": {\"files\": %1, \"counted\": %2, \"filteredOut\": %3, "
                            "\"unusable\": %4, \"unreadable\": %5")

@@ -225,6 +225,17 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
     parser.addOption(insights);
+    const QCommandLineOption catalog(
+        QStringLiteral("catalog"),
+        QStringLiteral("Also count the pictures of the Lightroom Classic, darktable or digiKam "
+                       "catalog FILE (only read); FOLDER may then be left out. May be given "
+                       "several times."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption readMissing(
+        QStringLiteral("read-missing"),
+        QStringLiteral("Read a catalog picture's file, where it is reachable, for the values "
+                       "the catalog lacks."));
+    parser.addOptions({catalog, readMissing});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -338,6 +349,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         return ParseResult::Error;
     }
     result.exiv2Only = parser.isSet(exiv2Only);
+    result.analysis.catalogs = parser.values(catalog);
+    result.analysis.readMissing = parser.isSet(readMissing);
+    if (result.analysis.catalogs.contains(QString())) {
+        *text = usageError(QStringLiteral("--catalog needs a file name."));
+        return ParseResult::Error;
+    }
     for (const QString& value : parser.values(where)) {
         const qsizetype equals = value.indexOf(QLatin1Char('='));
         const std::optional<StatKind> kind =

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportrun.h"
 
+#include "core/catalog/catalog.h"
+
 #include "exitstatus.h"
 #include "progressformat.h"
 #include "textformat.h"
@@ -47,9 +49,22 @@ int ReportRun::exec()
             return ExitOpenFailed;
         }
     }
+    // A catalog that is none we read is refused before the walk, as a wrong argument is.
+    for (const QString& catalog : options.analysis.catalogs) {
+        CatalogKind kind;
+        QString why;
+        if (!checkCatalog(catalog, &kind, &why)) {
+            message(catalogRefusalLine(catalog, why));
+            return ExitUsage;
+        }
+    }
     if (!analyse())
         return ExitInterrupted;
     const Refusal refusal = session.refusal();
+    if (refusal == Refusal::BadCatalog) {
+        message(session.catalogFailure());
+        return ExitUsage;
+    }
     if (refusal != Refusal::None) {
         message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
@@ -173,6 +188,8 @@ void ReportRun::printSummary()
         return;
     const OutcomeCounts& counts = result.outcomes;
     message(session.summary());
+    if (!session.catalogs().empty())
+        message(session.catalogLine());
     if (!options.where.isEmpty()) {
         message(QStringLiteral("Showing %1 of %2 counted pictures: %3")
                     .arg(view->pictures().selected)
@@ -212,6 +229,7 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     // The report picks the format by option, not by the file's name.
     const std::unique_ptr<Exporter> exporter = makeExporter(format, fileName);
     exportView(*exporter, format, view);
+    exporter->context.catalogKinds = catalogKindKeys(session.catalogs());
     return writeExport(exporter.get(), fileName);
 }
 

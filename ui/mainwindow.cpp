@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/mainwindow.h"
+#include "catalogpicker.h"
 #include "ui_mainwindow.h"
 
 #include "core/cache/readingcache.h"
@@ -139,7 +140,11 @@ MainWindow::MainWindow(QWidget* parent)
     btnMore->setWhatsThis(tr("Shows further folders to analyse with the folder, and the "
                              "patterns of folders and files to leave out"));
     ui->horizontalLayout->addWidget(btnMore);
-    moreRow = {lblMoreFolders, moreFolders, lblExclude, txtExclude};
+    // Under the further folders, in the row More shows: beside the folder field there is
+    // no room left on a small screen.
+    catalogPicker = new CatalogPicker(ui->groupBox);
+    ui->gridLayout->addWidget(catalogPicker, 3, 1, 1, 3, Qt::AlignLeft);
+    moreRow = {lblMoreFolders, moreFolders, lblExclude, txtExclude, catalogPicker};
     connect(btnMore, &QToolButton::toggled, this, [this](bool shown) {
         for (QWidget* widget : std::as_const(moreRow))
             widget->setVisible(shown);
@@ -154,7 +159,9 @@ MainWindow::MainWindow(QWidget* parent)
                                 moreFolders->removeButton(),
                                 txtExclude,
                                 btnRecent,
-                                btnMore};
+                                btnMore,
+                                catalogPicker->openButton(),
+                                catalogPicker->clearButton()};
     QWidget* last = this;
     for (QWidget* next = nextInFocusChain(); next && next != this; next = next->nextInFocusChain())
         if (!added.contains(next) && (next->focusPolicy() & Qt::TabFocus))
@@ -274,6 +281,11 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
+    if (catalogPicker->takeDrop(event->mimeData())) {
+        btnMore->setChecked(true);
+        event->acceptProposedAction();
+        return;
+    }
     const QStringList folders = droppedFolders(event->mimeData());
     if (folders.isEmpty())
         return;
@@ -454,6 +466,7 @@ AnalysisRequest MainWindow::formRequest() const
     AnalysisRequest request;
     request.folder = ui->txtFolderName->text();
     request.moreFolders = moreFolders->folders();
+    request.catalogs = catalogPicker->catalogs();
     request.exclude = splitPatterns(txtExclude->text());
     request.jpeg = ui->chkJPEG->isChecked();
     request.tiff = ui->chkTIFF->isChecked();
@@ -652,7 +665,8 @@ void MainWindow::analysisFinished()
         // The classic message box says "Invalid Folder" alone; the others name the folder.
         // With several folders it names the one at fault, as the others do.
         const AnalysisRequest& request = session->request();
-        const QString text = refusal == Refusal::InvalidFolder && request.moreFolders.isEmpty()
+        const QString text = refusal == Refusal::BadCatalog ? session->catalogFailure()
+                             : refusal == Refusal::InvalidFolder && request.moreFolders.isEmpty()
                                  ? refusalMessage(refusal)
                                  : refusalLine(refusal, refusedFolder(request, refusal));
         QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
@@ -664,6 +678,7 @@ void MainWindow::analysisFinished()
         ui->progressBar->setValue(10000);
     lastAnalysis->analysedAt = session->finishedAt();
     lastAnalysis->outcomes = session->result().outcomes;
+    lastAnalysis->catalogKinds = catalogKindKeys(session->catalogs());
     showResults();
     showInsights();
     showOutcomes();
@@ -696,6 +711,8 @@ void MainWindow::showOutcomes()
         text += tr("; left out: %1 folder(s), %2 file(s)")
                     .arg(QLocale().toString(results->leftOutFolders),
                          QLocale().toString(results->leftOutFiles));
+    if (!session->catalogs().empty())
+        text += QStringLiteral("; ") + session->catalogLine(QLocale());
     // The cache never changes what is counted, but a user should know it was not used.
     for (const QString& warning : results->cacheWarnings) {
         text += QStringLiteral("; ") + warning;

@@ -27,6 +27,7 @@ class QMenu;
 class QSettings;
 class QToolButton;
 class FolderList;
+class CatalogPicker;
 struct AnalysisRequest;
 struct WindowState;
 class SelectionBar;
@@ -154,6 +155,7 @@ private:
     QToolButton* btnMore;     // shows the further folders and the patterns
     QList<QWidget*> moreRow;  // what btnMore shows
     QMenu* recentMenu;
+    CatalogPicker* catalogPicker; // catalogs read beside the folders
     QList<QStringList> recentFolders;
     std::unique_ptr<QSettings> settings;           // set once the window remembers its settings
     Selection selection;                           // the rows chosen in the lists
