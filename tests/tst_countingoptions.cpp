@@ -56,6 +56,8 @@ private slots:
     void focalPlane();
     void takenOn_data();
     void takenOn();
+    void takenTime_data();
+    void takenTime();
     void shotNumbers();
     void options_data();
     void options();
@@ -154,6 +156,32 @@ void TestCountingOptions::takenOn()
     QFETCH(QString, text);
     QFETCH(QDate, day);
     QCOMPARE(::takenOn(text), day);
+}
+
+void TestCountingOptions::takenTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<int>("month");
+    QTest::newRow("last second of a year") << "2023:12:31 23:59:59" << 23 << 7 << 12;
+    QTest::newRow("midnight starts a year") << "2024:01:01 00:00:00" << 0 << 1 << 1;
+    QTest::newRow("leap day noon") << "2024:02:29 12:30:00" << 12 << 4 << 2;
+    QTest::newRow("date without a time") << "2024:06:01" << -1 << 6 << 6;
+    QTest::newRow("hour 24") << "2024:06:01 24:00:00" << -1 << 6 << 6;
+    QTest::newRow("one-digit hour") << "2024:06:01 7:05:00" << -1 << 6 << 6;
+    QTest::newRow("time without a real day") << "2023:02:29 10:00:00" << -1 << 0 << 0;
+    QTest::newRow("blank date") << "    :  :     :  :  " << -1 << 0 << 0;
+    QTest::newRow("no date") << "" << -1 << 0 << 0;
+}
+
+void TestCountingOptions::takenTime()
+{
+    QFETCH(QString, text);
+    const TakenTime when = ::takenTime(text);
+    QTEST(when.hour, "hour");
+    QTEST(when.weekday, "weekday");
+    QTEST(when.month, "month");
 }
 
 void TestCountingOptions::shotNumbers()
