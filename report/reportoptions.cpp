@@ -20,6 +20,15 @@ QString usageError(const QString& message)
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
 }
 
+// The --where names of the tables: "focal-length, ..., year".
+QString kindNames()
+{
+    QStringList kinds;
+    for (int k = 0; k < StatKindCount; ++k)
+        kinds.append(selectionKindName(StatKind(k)));
+    return kinds.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* options, QString* text)
@@ -121,6 +130,15 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "exposure-time, camera, lens, year), LABEL as the tables print it; "
                        "repeatable: rows of one KIND are OR-ed, KINDs AND-ed."),
         QStringLiteral("KIND=LABEL"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Also compare the counted pictures of SELECTION with those of the other "
+                       "--compare selections (two to four), every table with a column per "
+                       "selection; a SELECTION is KIND=LABEL as for --where, several joined "
+                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"). Times "
+                       "are the camera's local time as the picture states it; "
+                       "OffsetTimeOriginal is not applied."),
+        QStringLiteral("SELECTION"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
         QStringLiteral("N"));
@@ -168,6 +186,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        takenFrom,
                        takenUntil,
                        where,
+                       compare,
                        noCache,
                        cache,
                        exiv2Only,
@@ -290,19 +309,28 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     }
     result.exiv2Only = parser.isSet(exiv2Only);
     for (const QString& value : parser.values(where)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        const std::optional<StatKind> kind =
-            selectionKindFromName(equals < 0 ? value : value.left(equals));
-        if (equals < 0 || !kind) {
-            QStringList kinds;
-            for (int k = 0; k < StatKindCount; ++k)
-                kinds.append(selectionKindName(StatKind(k)));
+        if (!addSelectionTerm(value, &result.where)) {
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
-                               .arg(kinds.join(QStringLiteral(", ")), value));
+                               .arg(kindNames(), value));
             return ParseResult::Error;
         }
-        result.where.add(*kind, value.mid(equals + 1));
+    }
+    result.compare = parser.values(compare);
+    for (const QString& value : result.compare) {
+        const std::optional<Selection> selection = parseSelection(value);
+        if (!selection) {
+            *text = usageError(QStringLiteral("--compare needs KIND=LABEL, several joined by "
+                                              "\"&\", KIND one of %1; not \"%2\".")
+                                   .arg(kindNames(), value));
+            return ParseResult::Error;
+        }
+        result.compareSelections.push_back(*selection);
+    }
+    if (!result.compare.isEmpty() && (result.compare.size() < 2 || result.compare.size() > 4)) {
+        *text = usageError(QStringLiteral("--compare needs two to four selections, not %1.")
+                               .arg(result.compare.size()));
+        return ParseResult::Error;
     }
     result.analysis.cacheFile = parser.isSet(noCache) ? QString()
                                 : parser.isSet(cache) ? last(cache)
