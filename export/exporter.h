@@ -7,6 +7,10 @@
 
 #include <QList>
 
+#include <memory>
+
+struct Comparison;
+
 class QIODevice;
 class QString;
 
@@ -47,6 +51,8 @@ public:
     // The folder, date, settings and outcomes of the analysis; the tab-separated text and
     // the ".htm" page do not write them.
     ExportContext context;
+    // Selections side by side, for the JSON and the report page; null for none.
+    std::shared_ptr<const Comparison> comparison;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which

@@ -36,8 +36,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Counts the pictures below FOLDER by focal length, 35 mm focal length, aperture, ISO, "
-        "exposure time, camera, lens and year, as the Lenstally window does, and prints the "
-        "eight tables."));
+        "exposure time, camera, lens, year, hour, weekday and month, as the Lenstally window "
+        "does, and prints the tables. Times are the camera's local time as the picture states "
+        "it; OffsetTimeOriginal is not applied."));
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("The folder to analyse, with its subfolders; several may be given, and a "
@@ -78,12 +79,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "FILE (\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Also write the eight tables as CSV to FILE "
+                                 QStringLiteral("Also write every table as CSV to FILE "
                                                 "(\"-\": standard output, instead of the tables)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Also write settings, outcomes and the eight tables as JSON to FILE "
+        QStringLiteral("Also write settings, outcomes and every table as JSON to FILE "
                        "(\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption files(
@@ -127,7 +128,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("where"),
         QStringLiteral("Tabulate and export only the pictures counted in the row LABEL of the "
                        "table KIND (focal-length, focal-length-35mm, aperture, iso, "
-                       "exposure-time, camera, lens, year), LABEL as the tables print it; "
+                       "exposure-time, camera, lens, year, hour, weekday, month), LABEL as the "
+                       "tables print it; "
                        "repeatable: rows of one KIND are OR-ed, KINDs AND-ed."),
         QStringLiteral("KIND=LABEL"));
     const QCommandLineOption compare(
@@ -135,9 +137,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("Also compare the counted pictures of SELECTION with those of the other "
                        "--compare selections (two to four), every table with a column per "
                        "selection; a SELECTION is KIND=LABEL as for --where, several joined "
-                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"). Times "
-                       "are the camera's local time as the picture states it; "
-                       "OffsetTimeOriginal is not applied."),
+                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"); the "
+                       "printed tables, the report page and the JSON show them side by side."),
         QStringLiteral("SELECTION"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),

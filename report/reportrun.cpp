@@ -56,6 +56,8 @@ int ReportRun::exec()
     }
     if (!options.where.isEmpty())
         narrowToSelection();
+    if (!options.compare.isEmpty())
+        compare();
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -64,9 +66,14 @@ int ReportRun::exec()
 
 int ReportRun::writeResults()
 {
-    QString text = sortedTablesText();
-    if (options.insights)
+    QString text = comparison ? comparisonText(*comparison) : sortedTablesText();
+    if (options.insights && comparison) {
+        for (size_t s = 0; s < comparison->views.size(); ++s)
+            text += QLatin1Char('\n') + printableText(comparison->names.value(qsizetype(s))) +
+                    QStringLiteral(":\n") + insightsText(comparison->views[s]->insights());
+    } else if (options.insights) {
         text += QLatin1Char('\n') + insightsText(insights());
+    }
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -107,8 +114,8 @@ bool ReportRun::analyse()
     if (!options.filesFile.isEmpty())
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
-    if (!options.where.isEmpty() || options.insights || !options.pageFile.isEmpty() ||
-        !options.jsonFile.isEmpty())
+    if (!options.where.isEmpty() || !options.compare.isEmpty() || options.insights ||
+        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {
@@ -217,8 +224,10 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     exporter->sections = exportSections(format, shownTables());
     exporter->context = makeExportContext(options.analysis, result.outcomes, session.finishedAt());
     exporter->context.where = options.where;
-    if (format == ExportFormat::Page || format == ExportFormat::Json)
+    if (format == ExportFormat::Page || format == ExportFormat::Json) {
         exporter->context.insights = insights();
+        exporter->comparison = comparison;
+    }
     return writeExport(exporter.get(), fileName);
 }
 
@@ -262,6 +271,16 @@ void ReportRun::narrowToSelection()
         if (file >= 0 && size_t(file) < selectedFiles.size())
             selectedFiles[size_t(file)] = selected.isSelected(int(place)) ? 1 : 0;
     }
+}
+
+void ReportRun::compare()
+{
+    const std::shared_ptr<const ResultView> all =
+        ResultView::make(session.result(), options.analysis, session.finishedAt());
+    comparison = std::make_shared<const Comparison>(
+        compareSelections(*all, options.compare, options.compareSelections));
+    for (const QString& line : comparison->unmatchedLines())
+        message(line);
 }
 
 TableSet ReportRun::shownTables()

@@ -6,6 +6,7 @@
 
 #include "core/count/selection.h"
 #include "core/session/analysissession.h"
+#include "core/view/comparison.h"
 #include "export/resultexport.h"
 
 #include <functional>
@@ -47,6 +48,8 @@ private:
     TableSet shownTables();
     // The counted pictures' insights, worked out once.
     const Insights& insights();
+    // --compare: the selections side by side, saying which match nothing.
+    void compare();
 
     ReportOptions options;
     QIODevice* out;
@@ -59,8 +62,9 @@ private:
     // With --where: the selected pictures' tables, and each file's place in the selection.
     std::array<StatTable, StatKindCount> selectedTables;
     SelectedPictures selected;
-    std::vector<int> selectedPlaces; // the selected pictures' places, for the insights
-    std::vector<char> selectedFiles; // by file-list index: 1 selected, 0 not
+    std::vector<int> selectedPlaces;              // the selected pictures' places, for the insights
+    std::vector<char> selectedFiles;              // by file-list index: 1 selected, 0 not
+    std::shared_ptr<const Comparison> comparison; // with --compare
 };
 
 #endif
