@@ -4,6 +4,7 @@
 
 #include "core/cache/readingcache.h"
 #include "core/session/analysissession.h"
+#include "core/view/resultview.h"
 #include "export/exportcontext.h"
 #include "export/exporter.h"
 #include "export/resultexport.h"
@@ -152,7 +153,7 @@ void MainWindow::stopAnalysis()
 
 void MainWindow::on_btnExport_clicked()
 {
-    if (session->result().table(FocalLength).rowCount() < 1) {
+    if (!resultTabs->shownView() || session->result().table(FocalLength).rowCount() < 1) {
         QMessageBox::warning(this, windowTitle(), tr("Nothing to export"), QMessageBox::Ok);
         return;
     }
@@ -161,13 +162,23 @@ void MainWindow::on_btnExport_clicked()
     // here until the exporter has written them.
     std::array<StatTable, StatKindCount> selectedTables;
     const auto fill = [this, &selectedTables](Exporter& exporter, const QString& fileName) {
-        exporter.sections =
-            exportSections(exportFormatFor(fileName), resultTabs->tablesToExport(selectedTables));
-        if (lastAnalysis) {
-            exporter.context = *lastAnalysis;
-            exporter.context.insights = resultTabs->insights();
+        const ResultView& view = *resultTabs->shownView();
+        TableSet tables = session->result().tableSet();
+        if (!view.selection().isEmpty()) {
+            tabulateSelection(view.result().tableSet(), view.selection(), view.pictures(),
+                              selectedTables);
+            for (int kind = 0; kind < StatKindCount; ++kind)
+                tables[size_t(kind)] = &selectedTables[size_t(kind)];
         }
-        exporter.context.where = resultTabs->selection();
+        // The exports write each table in share order.
+        for (StatTable* table : tables)
+            showInBothOrders(
+                *table, [](const StatTable&) {}, [](const StatTable&) {});
+        exporter.sections = exportSections(exportFormatFor(fileName), tables);
+        if (lastAnalysis)
+            exporter.context = *lastAnalysis;
+        exporter.context.insights = view.insights();
+        exporter.context.where = view.selection();
     };
     // A success is said in the outcome line, with no box to click away; a failure keeps its box.
     const QString written = saver.save(this, make, fill);

@@ -2,20 +2,24 @@
 #ifndef LENSTALLY_RESULTTABS_H
 #define LENSTALLY_RESULTTABS_H
 
-#include "core/count/insights.h"
 #include "core/count/selection.h"
 #include "core/count/statkind.h"
-#include "export/resultexport.h"
 
-#include <QList>
 #include <QObject>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 class AnalysisSession;
 class InsightsTab;
+class QItemSelectionModel;
+class QModelIndex;
 class QShortcut;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QWidget;
+class ResultTableModel;
+class ResultView;
 class SelectionBar;
 class TableChart;
 
@@ -23,9 +27,10 @@ namespace Ui {
 class MainWindow;
 }
 
-// The result tabs: per table a chart and two lists (by value, by share), then the Insights
-// tab. Rows chosen in the lists narrow every other table, the charts and the insights to
-// the pictures counted in them (drilling down); a double-click lists a row's pictures.
+// The result tabs: per table a chart and two lists (by value, by share) over one model of
+// the shown ResultView, then the Insights tab. Rows chosen in the lists narrow every other
+// table, the charts and the insights to the pictures counted in them (drilling down): a
+// new view for each choice. A double-click lists a row's pictures.
 class ResultTabs : public QObject
 {
     Q_OBJECT
@@ -39,57 +44,47 @@ public:
 
     // Nothing of the last run in sight, its selection included.
     void clear();
-    // Shows the session's result, every picture counted.
+    // Shows the session's finished or stopped result, every picture counted.
     void showResult();
-    // The rows chosen in the lists, as --where names them.
-    const Selection& selection() const { return chosen; }
-    // The insights in sight.
-    const Insights& insights() const { return shownInsights; }
-    // The tables as shown, each in value order, for an export: the session's, or with a
-    // selection those of the selected pictures, kept in storage.
-    TableSet tablesToExport(std::array<StatTable, StatKindCount>& storage);
+    // The view in sight; null before a result.
+    const std::shared_ptr<const ResultView>& shownView() const { return view; }
 
 private:
-    // A table's two lists: by value on the left, by share on the right.
-    struct TreePair
+    // A table's model with its lists and chart.
+    struct Lists
     {
-        StatKind kind;
-        QTreeWidget* byValue;
-        QTreeWidget* byCount;
+        ResultTableModel* model = nullptr;
+        QTreeView* byValue = nullptr;
+        QTreeView* byShare = nullptr;
+        TableChart* chart = nullptr;
+        std::vector<int> chosenIds; // the rows chosen, by id, in the order chosen
     };
-    QList<TreePair> treePairs() const;
-    void addCharts();
-    void connectLists();
-    // Empties every list.
-    void clearLists();
-    // Fills the charts and the Insights tab from the tables.
-    void showInsights();
+    // The lists of a kind: the two lists of its tab, in the tab's order.
+    void setUpLists(StatKind kind);
+    void addChart(StatKind kind);
     // The title of a row's list: the table, the value with its unit and the pictures
     // ("Focal Length (35mm) 50 mm: 3 pictures").
     QString rowTitle(StatKind kind, const QString& label, int pictures) const;
     // Lists the pictures counted in a row of a kind's table.
-    void showRowPictures(StatKind kind, QTreeWidgetItem* item);
-    // The rows chosen in a list become its table's part of the selection.
-    void rowsChosen(StatKind kind, QTreeWidget* tree);
-    // Shows the tables, charts and insights for the selection; the lists of the kind that
-    // changed keep their rows (they do not depend on their own part).
+    void showRowPictures(StatKind kind, const QModelIndex& index);
+    // The rows chosen in one of a kind's lists become its table's part of the selection,
+    // and the other list follows.
+    void rowsChosen(StatKind kind, QTreeView* from);
+    // Chooses the kind's chosen rows in both its lists, and no other.
+    void chooseRows(StatKind kind);
+    // Shows a view of the result under the selection; the lists of the kind that changed
+    // keep their rows (they do not depend on their own part).
     void applySelection(int changedKind = -1);
     // Clears the selection: every counted picture again (Show all, Escape).
     void showAllPictures();
-    // The table a kind's list, chart and export show: narrowed while rows are chosen.
-    const StatTable& shownTable(StatKind kind) const;
-    // The last analysis's tables, for the selection to read.
-    ConstTableSet fullTables() const;
 
     Ui::MainWindow* ui;
     AnalysisSession* session;
     QWidget* window;
-    InsightsTab* insightsTab;                      // the ninth tab: coverage and lens usage
-    TableChart* charts[StatKindCount] = {};        // beside each table's lists
-    Selection chosen;                              // the rows chosen in the lists
-    SelectedPictures selected;                     // the pictures the selection takes
-    std::array<StatTable, StatKindCount> narrowed; // each table for the selection
-    Insights shownInsights;
+    std::array<Lists, StatKindCount> lists;
+    InsightsTab* insightsTab = nullptr; // after the tables: coverage and lens usage
+    Selection chosen;                   // the rows chosen in the lists, by label
+    std::shared_ptr<const ResultView> view;
     SelectionBar* selectionBar;
     QShortcut* showAllKey;
     bool refilling = false; // the lists are being refilled: their selection is not the user's
