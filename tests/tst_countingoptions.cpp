@@ -4,6 +4,8 @@
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
 #include "core/session/analysissession.h"
+#include "core/view/resultview.h"
+#include "core/view/weekhours.h"
 #include "testpictures.h"
 
 #include <QtTest>
@@ -58,6 +60,7 @@ private slots:
     void takenOn();
     void takenTime_data();
     void takenTime();
+    void weekHourCountsFollowSelection();
     void shotNumbers();
     void options_data();
     void options();
@@ -182,6 +185,34 @@ void TestCountingOptions::takenTime()
     QTEST(when.hour, "hour");
     QTEST(when.weekday, "weekday");
     QTEST(when.month, "month");
+}
+
+void TestCountingOptions::weekHourCountsFollowSelection()
+{
+    // Apart from the folder the other cases count.
+    QTemporaryDir week;
+    const QString folder = week.path();
+    const QStringList dates{"2023:12:31 23:59:59", "2024:01:01 00:00:00", "2024:01:07 23:10:00",
+                            "2024:01:07", ""};
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        QVERIFY(writePicture(folder + QStringLiteral("/%1.jpg").arg(i), Format::Jpeg,
+                             shotTags("week", dates[i])));
+    AnalysisSession session;
+    session.setKeepPictures(true);
+    AnalysisRequest request;
+    request.folder = folder;
+    request.jpeg = true;
+    session.start(request);
+    session.wait();
+    const auto all = ResultView::make(session.result(), request, QDateTime());
+    WeekHourCounts expected{};
+    expected[6][23] = 2; // the Sundays at 23, of two years
+    expected[0][0] = 1;  // Monday's first minute
+    QVERIFY(weekHourCounts(*all) == expected);
+    Selection sunday;
+    sunday.add(Weekday, QStringLiteral("Sunday"));
+    expected[0][0] = 0;
+    QVERIFY(weekHourCounts(*all->withSelection(sunday)) == expected);
 }
 
 void TestCountingOptions::shotNumbers()

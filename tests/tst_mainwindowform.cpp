@@ -2,6 +2,7 @@
 // The built main window: its form, initial state, flags and language-change handling.
 
 #include "core/cache/readingcache.h"
+#include "core/count/statkind.h"
 #include "ui/mainwindow.h"
 #include "ui/sharebardelegate.h"
 #include "ui/tablechart.h"
@@ -367,7 +368,7 @@ void TestMainWindowForm::initialState()
     bar->setValue(5000);
     QCOMPARE(bar->text(), QStringLiteral("50%"));
 
-    QCOMPARE(child<QTabWidget>("tabWidget")->count(), 9); // the tables, then Insights
+    QCOMPARE(child<QTabWidget>("tabWidget")->count(), StatKindCount + 1); // then Insights
     QCOMPARE(child<QTabWidget>("tabWidget")->currentIndex(), 0);
     for (const char* name : {"txtFolderName", "btnBrowse", "chkJPEG", "chkTIFF", "chkRAW",
                              "chkHEIF", "txtMake", "txtModel", "chkExceptMake", "chkExceptModel",

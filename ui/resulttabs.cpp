@@ -11,8 +11,10 @@
 #include "ui/selectionbar.h"
 #include "ui/sharebardelegate.h"
 #include "ui/tablechart.h"
+#include "ui/timetabs.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLocale>
 #include <QScopedValueRollback>
@@ -37,6 +39,15 @@ ResultTabs::ResultTabs(Ui::MainWindow* form, AnalysisSession* session, QWidget* 
 void ResultTabs::addViews()
 {
     for (int kind = 0; kind < StatKindCount; ++kind) {
+        // The form holds the first tables' tabs; the others are made alike.
+        if (ui->tabWidget->count() <= kind) {
+            QWidget* page = addTablePage(ui->tabWidget, StatKind(kind));
+            if (kind == Hour) {
+                weekHours = new WeekHourMap(page);
+                weekHours->setObjectName(QStringLiteral("weekHourMap"));
+                static_cast<QGridLayout*>(page->layout())->addWidget(weekHours, 1, 0);
+            }
+        }
         setUpLists(StatKind(kind));
         addChart(StatKind(kind));
     }
@@ -105,6 +116,8 @@ void ResultTabs::clear()
         shown.model->setView(nullptr);
     }
     insightsTab->clear();
+    if (weekHours)
+        weekHours->setCounts({});
 }
 
 void ResultTabs::showResult()
@@ -209,6 +222,8 @@ void ResultTabs::applySelection(int changedKind)
         chooseRows(StatKind(kind));
     }
     insightsTab->setInsights(view->insights());
+    if (weekHours)
+        weekHours->setCounts(weekHourCounts(*view));
     const SelectedPictures& pictures = view->pictures();
     selectionBar->showSelection(chosen, pictures.selected, pictures.counted);
     showAllKey->setEnabled(!chosen.isEmpty());

@@ -22,6 +22,7 @@ class ResultTableModel;
 class ResultView;
 class SelectionBar;
 class TableChart;
+class WeekHourMap;
 
 namespace Ui {
 class MainWindow;
@@ -88,6 +89,7 @@ private:
     SelectionBar* selectionBar;
     QShortcut* showAllKey;
     bool refilling = false; // the lists are being refilled: their selection is not the user's
+    WeekHourMap* weekHours = nullptr; // on the Hour tab
 };
 
 #endif
