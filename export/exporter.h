@@ -10,8 +10,8 @@
 #include <memory>
 
 struct Comparison;
-
 class QIODevice;
+class ResultView;
 class QString;
 
 // Why the last write() failed.
@@ -51,6 +51,8 @@ public:
     // The folder, date, settings and outcomes of the analysis; the tab-separated text and
     // the ".htm" page do not write them.
     ExportContext context;
+    // The view the sections were taken from, kept while they point into it.
+    std::shared_ptr<const ResultView> view;
     // Selections side by side, for the JSON and the report page; null for none.
     std::shared_ptr<const Comparison> comparison;
 

@@ -20,15 +20,6 @@ QString usageError(const QString& message)
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
 }
 
-// The --where names of the tables: "focal-length, ..., year".
-QString kindNames()
-{
-    QStringList kinds;
-    for (int k = 0; k < StatKindCount; ++k)
-        kinds.append(selectionKindName(StatKind(k)));
-    return kinds.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* options, QString* text)
@@ -124,13 +115,15 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("taken-until"),
         QStringLiteral("Count only pictures taken on or before DATE (YYYY-MM-DD)."),
         QStringLiteral("DATE"));
+    QStringList kindNames;
+    for (int k = 0; k < StatKindCount; ++k)
+        kindNames.append(selectionKindName(StatKind(k)));
     const QCommandLineOption where(
         QStringLiteral("where"),
         QStringLiteral("Tabulate and export only the pictures counted in the row LABEL of the "
-                       "table KIND (focal-length, focal-length-35mm, aperture, iso, "
-                       "exposure-time, camera, lens, year, hour, weekday, month), LABEL as the "
-                       "tables print it; "
-                       "repeatable: rows of one KIND are OR-ed, KINDs AND-ed."),
+                       "table KIND (%1), LABEL as the tables print it; repeatable: rows of one "
+                       "KIND are OR-ed, KINDs AND-ed.")
+            .arg(kindNames.join(QStringLiteral(", "))),
         QStringLiteral("KIND=LABEL"));
     const QCommandLineOption compare(
         QStringLiteral("compare"),
@@ -313,7 +306,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         if (!addSelectionTerm(value, &result.where)) {
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
-                               .arg(kindNames(), value));
+                               .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
     }
@@ -323,7 +316,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         if (!selection) {
             *text = usageError(QStringLiteral("--compare needs KIND=LABEL, several joined by "
                                               "\"&\", KIND one of %1; not \"%2\".")
-                                   .arg(kindNames(), value));
+                                   .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
         result.compareSelections.push_back(*selection);
