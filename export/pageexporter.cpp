@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/pageexporter.h"
 
+#include "export/comparisonpage.h"
 #include "export/pagestyle.h"
 
 #include "core/count/chartscale.h"
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/view/comparison.h"
 
 #include <QIODevice>
 
@@ -463,7 +465,11 @@ bool PageExporter::writeTo(QIODevice* device)
     }
     text += QStringLiteral("</section>\n") + insightsSection(context.insights);
 
-    for (qsizetype s = 0; s < sections.size(); ++s) {
+    // Compared, the tables show the selections side by side instead.
+    const bool compared = comparison && !comparison->isEmpty();
+    if (compared)
+        text += comparisonSections(*comparison);
+    for (qsizetype s = 0; !compared && s < sections.size(); ++s) {
         const ExportSection& section = sections[s];
         text += QStringLiteral("<section id=\"table-%1\">\n<h2>%2</h2>\n")
                     .arg(s + 1)

@@ -62,8 +62,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Counts the pictures below FOLDER by focal length, 35 mm focal length, aperture, ISO, "
-        "exposure time, camera, lens and year, as the Lenstally window does, and prints the "
-        "eight tables."));
+        "exposure time, camera, lens, year, hour, weekday and month, as the Lenstally window "
+        "does, and prints the tables. Times are the camera's local time as the picture states "
+        "it; OffsetTimeOriginal is not applied."));
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("The folder to analyse, with its subfolders; several may be given, and a "
@@ -104,12 +105,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "FILE (\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Also write the eight tables as CSV to FILE "
+                                 QStringLiteral("Also write every table as CSV to FILE "
                                                 "(\"-\": standard output, instead of the tables)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Also write settings, outcomes and the eight tables as JSON to FILE "
+        QStringLiteral("Also write settings, outcomes and every table as JSON to FILE "
                        "(\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption files(
@@ -160,6 +161,14 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "KIND are OR-ed, KINDs AND-ed.")
             .arg(kindNames.join(QStringLiteral(", "))),
         QStringLiteral("KIND=LABEL"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Also compare the counted pictures of SELECTION with those of the other "
+                       "--compare selections (two to four), every table with a column per "
+                       "selection; a SELECTION is KIND=LABEL as for --where, several joined "
+                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"); the "
+                       "printed tables, the report page and the JSON show them side by side."),
+        QStringLiteral("SELECTION"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
         QStringLiteral("N"));
@@ -217,6 +226,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        takenFrom,
                        takenUntil,
                        where,
+                       compare,
                        noCache,
                        cache,
                        exiv2Only,
@@ -356,16 +366,28 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         return ParseResult::Error;
     }
     for (const QString& value : parser.values(where)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        const std::optional<StatKind> kind =
-            selectionKindFromName(equals < 0 ? value : value.left(equals));
-        if (equals < 0 || !kind) {
+        if (!addSelectionTerm(value, &result.where)) {
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
                                .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
-        result.where.add(*kind, value.mid(equals + 1));
+    }
+    result.compare = parser.values(compare);
+    for (const QString& value : result.compare) {
+        const std::optional<Selection> selection = parseSelection(value);
+        if (!selection) {
+            *text = usageError(QStringLiteral("--compare needs KIND=LABEL, several joined by "
+                                              "\"&\", KIND one of %1; not \"%2\".")
+                                   .arg(kindNames.join(QStringLiteral(", ")), value));
+            return ParseResult::Error;
+        }
+        result.compareSelections.push_back(*selection);
+    }
+    if (!result.compare.isEmpty() && (result.compare.size() < 2 || result.compare.size() > 4)) {
+        *text = usageError(QStringLiteral("--compare needs two to four selections, not %1.")
+                               .arg(result.compare.size()));
+        return ParseResult::Error;
     }
     result.analysis.cacheFile = parser.isSet(noCache) ? QString()
                                 : parser.isSet(cache) ? last(cache)

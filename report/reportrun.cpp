@@ -73,6 +73,8 @@ int ReportRun::exec()
         ResultView::make(session.result(), options.analysis, session.finishedAt(), options.where);
     for (const QString& row : view->pictures().unmatched)
         message(QStringLiteral("No counted picture has ") + row);
+    if (!options.compare.isEmpty())
+        compare();
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -81,9 +83,14 @@ int ReportRun::exec()
 
 int ReportRun::writeResults()
 {
-    QString text = sortedTablesText();
-    if (options.insights)
+    QString text = comparison ? comparisonText(*comparison) : sortedTablesText();
+    if (options.insights && comparison) {
+        for (size_t s = 0; s < comparison->views.size(); ++s)
+            text += QLatin1Char('\n') + printableText(comparison->names.value(qsizetype(s))) +
+                    QStringLiteral(":\n") + insightsText(comparison->views[s]->insights());
+    } else if (options.insights) {
         text += QLatin1Char('\n') + insightsText(view->insights());
+    }
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -125,8 +132,8 @@ bool ReportRun::analyse()
     if (!options.filesFile.isEmpty())
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
-    if (!options.where.isEmpty() || options.insights || !options.pageFile.isEmpty() ||
-        !options.jsonFile.isEmpty())
+    if (!options.where.isEmpty() || !options.compare.isEmpty() || options.insights ||
+        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {
@@ -230,6 +237,8 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     const std::unique_ptr<Exporter> exporter = makeExporter(format, fileName);
     exportView(*exporter, format, view);
     exporter->context.catalogKinds = catalogKindKeys(session.catalogs());
+    if (format == ExportFormat::Page || format == ExportFormat::Json)
+        exporter->comparison = comparison;
     return writeExport(exporter.get(), fileName);
 }
 
@@ -250,4 +259,12 @@ int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
         return ExitInterrupted;
     message(exportErrorMessage(exporter->error(), fileName));
     return exporter->error() == ExportError::OpenFailed ? ExitOpenFailed : ExitWriteFailed;
+}
+
+void ReportRun::compare()
+{
+    comparison = std::make_shared<const Comparison>(
+        compareSelections(*view, options.compare, options.compareSelections));
+    for (const QString& line : comparison->unmatchedLines())
+        message(line);
 }

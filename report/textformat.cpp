@@ -6,6 +6,8 @@
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/count/tablekind.h"
+#include "core/view/comparison.h"
 
 #include <algorithm>
 
@@ -85,5 +87,33 @@ QString insightsText(const Insights& insights)
     aligns[0] = ColumnAlign::Left;
     for (const QString& line : alignColumns(rows, aligns))
         text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString comparisonText(const Comparison& comparison)
+{
+    QString text;
+    for (const ComparisonTable& table : comparison.tables) {
+        const TableKind& kind = tableKind(table.kind);
+        QList<QStringList> rows;
+        QStringList heading{QString::fromLatin1(kind.valueHeading)};
+        QList<ColumnAlign> aligns{ColumnAlign::Left};
+        for (const QString& name : comparison.names) {
+            heading << printableText(name) << QStringLiteral("%");
+            aligns << ColumnAlign::Right << ColumnAlign::Right;
+        }
+        rows.append(heading);
+        for (const ComparisonRow& row : table.rows) {
+            QStringList cells{printableText(row.label)};
+            for (size_t s = 0; s < row.pictures.size(); ++s)
+                cells << QString::number(row.pictures[s]) << percentText(row.percent[s]);
+            rows.append(cells);
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromLatin1(kind.exportTitle) + QLatin1Char('\n');
+        for (const QString& line : alignColumns(rows, aligns))
+            text += line + QLatin1Char('\n');
+    }
     return text;
 }
