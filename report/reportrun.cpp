@@ -51,7 +51,9 @@ int ReportRun::exec()
         return ExitInterrupted;
     const Refusal refusal = session.refusal();
     if (refusal != Refusal::None) {
-        message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
+        message(refusal == Refusal::NoFiles
+                    ? noFilesLine(options.analysis, session.untickedFiles(), true)
+                    : refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
     }
     if (!options.where.isEmpty())

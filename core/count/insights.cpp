@@ -238,10 +238,11 @@ QString coverageLine(const CoverageRange& range)
 
 QStringList lensUsageHeadings()
 {
-    return {
-        QStringLiteral("Lens"),          QStringLiteral("Pictures"),  QStringLiteral("%"),
-        QStringLiteral("Focal lengths"), QStringLiteral("Short end"), QStringLiteral("Long end"),
-        QStringLiteral("Favourite"),     QStringLiteral("Widest"),    QStringLiteral("Wide open")};
+    return {QStringLiteral("Lens"),        QStringLiteral("Pictures"),
+            QStringLiteral("%"),           QStringLiteral("Focal lengths"),
+            QStringLiteral("Short end %"), QStringLiteral("Long end %"),
+            QStringLiteral("Favourite"),   QStringLiteral("Widest"),
+            QStringLiteral("Wide open %")};
 }
 
 QStringList lensUsageCells(const LensUsage& lens)
@@ -252,7 +253,8 @@ QStringList lensUsageCells(const LensUsage& lens)
     QString favourite;
     if (lens.favourite) {
         favourite = millimetres(*lens.favourite);
-        if (lens.favourite35mm)
+        // A 35 mm value that only repeats the focal length (a full-frame camera) is left out.
+        if (lens.favourite35mm && millimetres(*lens.favourite35mm) != favourite)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }

@@ -87,6 +87,14 @@ int yearOf(const QString& dateText)
     return year >= 1826 && year <= 2200 ? year : 0;
 }
 
+ConstTableSet readOnly(const TableSet& tables)
+{
+    ConstTableSet read{};
+    for (size_t kind = 0; kind < tables.size(); ++kind)
+        read[kind] = tables[kind];
+    return read;
+}
+
 QString cameraText(const QString& make, const QString& model)
 {
     return make + QStringLiteral(" - ") + model;

@@ -22,6 +22,9 @@ using TableSet = std::array<StatTable*, StatKindCount>;
 // The tables to read, by StatKind.
 using ConstTableSet = std::array<const StatTable*, StatKindCount>;
 
+// The same tables, to read.
+ConstTableSet readOnly(const TableSet& tables);
+
 // Asks the filters in order about a reading: Filtered with only the make, the model and
 // the opening messages, or the reading's own outcome and values (before applyValueRules).
 PictureOutcome judgeReading(const PictureReading& reading, const QVector<IFilter*>& filters,

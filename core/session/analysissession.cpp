@@ -28,6 +28,7 @@ bool AnalysisSession::start(const AnalysisRequest& request)
         return false;
     lastRequest = request;
     refused = Refusal::None;
+    unticked = FormatCounts();
     stopped = false;
     fileList.clear();
     analysis.clear();
@@ -90,6 +91,7 @@ void AnalysisSession::run()
     watch.stop = stopRequested;
     FileListing listing;
     refused = listRequestFiles(lastRequest, &listing, &watch);
+    unticked = listing.unticked;
     if (refused == Refusal::None && !stopRequested()) {
         fileList = listing.files;
         analysis.unlistedFolders = listing.unlistedFolders;
