@@ -216,10 +216,7 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
 
 std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places)
 {
-    ConstTableSet read{};
-    for (size_t kind = 0; kind < tables.size(); ++kind)
-        read[kind] = tables[kind];
-    return trackedReadings(read, places);
+    return trackedReadings(readOnly(tables), places);
 }
 
 QString focalRangeText(qint64 from, qint64 to)

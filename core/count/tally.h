@@ -55,8 +55,8 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
 // value it lacks goes to the table's "Unknown" row.
 void addToTables(const PictureValues& values, const TableSet& tables);
 
-// The year of a date text "YYYY:MM:DD ...": its first four characters as a year from
-// 1826 to 2200, or 0 when they are not one.
+// The year of a date text "YYYY:MM:DD ...": its first four characters as a plausible year
+// (countingoptions.h), or 0 when they are not one.
 int yearOf(const QString& dateText);
 
 // The camera table's text for a make and model: "make - model".
