@@ -95,6 +95,9 @@ void TestInsights::lensUsage_data()
                                  << "A|1|100.00|50 mm||||f/1.8|100.00";
     QTest::newRow("prime") << "35/0/2/P 35/0/2.8/P 35/0/2/P"
                            << "P|3|100.00|35 mm||||f/2|66.67";
+    // Counted without an f-number (--count-incomplete): no widest aperture, not "f/0".
+    QTest::newRow("no f-number") << "85/85/0/N"
+                                 << "N|1|100.00|85 mm|||||100.00";
     QTest::newRow("zoom at its ends only")
         << "24/24/4/Z 105/105/4/Z 24/24/5.6/Z 105/105/8/Z 105/105/4/Z"
         << "Z|5|100.00|24-105 mm|40.00|60.00||f/4|60.00";

@@ -223,7 +223,8 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
     int labelWidth = 0;
     for (size_t i = 0; i < bars.size() && int(i) < rows; ++i)
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(bars[i].label));
-    labelWidth = std::min(labelWidth, area.width() * 2 / 5);
+    // A pixel to spare, so that a label that fits is not shortened by rounding.
+    labelWidth = std::min(labelWidth + 2, area.width() * 2 / 5);
     const int valueWidth = fm.horizontalAdvance(QStringLiteral("100.00 %")) + fm.averageCharWidth();
     const int barLeft = area.left() + labelWidth + fm.averageCharWidth();
     const int barSpan = std::max(1, area.right() - valueWidth - barLeft);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int narrowWindow = 1000; // pixels: below, the settings fold away after a run
+constexpr int narrowWindow = 1280; // pixels: below, the settings fold away after a run
 
 } // namespace
 

@@ -30,7 +30,7 @@ public:
     // Folds the settings away (or shows them); only once results are in sight.
     void setFolded(bool folded);
     bool isFolded() const { return folded; }
-    // Results are in sight (folding allowed; in a window under 1000 pixels wide the settings
+    // Results are in sight (folding allowed; in a window under 1280 pixels wide the settings
     // fold away) or not (the settings are shown).
     void setResultsShown(bool shown);
 

@@ -255,13 +255,10 @@ QStringList lensUsageCells(const LensUsage& lens)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }
-    return {lens.label,
-            QString::number(lens.count),
-            percentText(lens.percent),
-            focalRangeText(lens.shortest, lens.longest),
-            share(lens.atShortEnd),
-            share(lens.atLongEnd),
-            favourite,
-            QStringLiteral("f/") + tenthsLabel(lens.widest),
+    return {lens.label, QString::number(lens.count), percentText(lens.percent),
+            focalRangeText(lens.shortest, lens.longest), share(lens.atShortEnd),
+            share(lens.atLongEnd), favourite,
+            // No f-number known for the lens (only counted with --count-incomplete): no "f/0".
+            lens.widest > 0 ? QStringLiteral("f/") + tenthsLabel(lens.widest) : QString(),
             percentText(lens.wideOpen)};
 }

@@ -96,14 +96,6 @@ ConstTableSet readOnly(const TableSet& tables)
     return read;
 }
 
-ConstTableSet readOnly(const TableSet& tables)
-{
-    ConstTableSet read{};
-    for (size_t kind = 0; kind < tables.size(); ++kind)
-        read[kind] = tables[kind];
-    return read;
-}
-
 QString cameraText(const QString& make, const QString& model)
 {
     return make + QStringLiteral(" - ") + model;
