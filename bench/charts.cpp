@@ -2,23 +2,26 @@
 // What the window's charts and insights cost beside what it already does with a result:
 //   bench-charts [PICTURES]
 // fills the eight tables as that many pictures (100,000 by default, 3,000 lenses) would,
-// then, seven times interleaved, fills sixteen lists as the window does, fills and draws
+// then, seven times interleaved, fills the eight tables' models and their sixteen lists over
+// one ResultView as the window does, fills (from the models) and draws
 // the eight charts at 400 x 450 pixels and works out the insights; prints the medians and
 // their ratios to the lists.
 
 #include "bench/fakelibrary.h"
 #include "core/count/insights.h"
-#include "core/count/numberformat.h"
 #include "core/session/analysisresult.h"
+#include "core/view/resultview.h"
+#include "ui/resulttablemodel.h"
 #include "ui/tablechart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -65,23 +68,23 @@ int main(int argc, char* argv[])
     }
     AnalysisResult result;
     fill(result, pictures);
+    const std::shared_ptr<const ResultView> view =
+        ResultView::make(result, AnalysisRequest(), QDateTime());
     std::vector<double> lists, chartFill, chartPaint, insights;
     for (int run = 0; run < 7; ++run) {
         QElapsedTimer clock;
         clock.start();
+        // A model per table over the view, each shown by value and by share.
+        std::vector<std::unique_ptr<ResultTableModel>> models;
+        std::vector<std::unique_ptr<QTreeView>> trees;
         for (int kind = 0; kind < StatKindCount; ++kind) {
-            for (int tree = 0; tree < 2; ++tree) {
-                QTreeWidget list;
-                list.setColumnCount(3);
-                const StatTable& table = result.table(StatKind(kind));
-                for (unsigned i = 0; i < table.rowCount(); ++i) {
-                    auto* item = new QTreeWidgetItem;
-                    item->setText(0, displayLabel(StatKind(kind), table.row(i)->label));
-                    item->setText(1, QString::number(table.row(i)->count));
-                    item->setText(2, percentText(table.row(i)->percent));
-                    list.addTopLevelItem(item);
-                }
+            models.push_back(std::make_unique<ResultTableModel>(StatKind(kind)));
+            for (const bool byShare : {false, true}) {
+                trees.push_back(std::make_unique<QTreeView>());
+                trees.back()->setModel(
+                    new OrderedRowsModel(models.back().get(), byShare, trees.back().get()));
             }
+            models.back()->setView(view);
         }
         lists.push_back(sinceMs(clock));
         double filled = 0, painted = 0;
@@ -90,7 +93,7 @@ int main(int argc, char* argv[])
             chart.resize(400, 450);
             QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
             clock.restart();
-            chart.setTable(result.table(StatKind(kind)));
+            chart.setModel(models[size_t(kind)].get());
             filled += sinceMs(clock);
             chart.render(&image);
             painted += sinceMs(clock);

@@ -36,6 +36,10 @@ bool CSVExporter::write()
 bool CSVExporter::writeTo(QIODevice* device)
 {
     QString text = QStringLiteral("Table,Value,Number,Pictures,Percent\r\n");
+    // Narrowed tables say so in a row of their own; without a selection nothing changes.
+    if (!context.where.isEmpty())
+        text += QStringLiteral("Selection,") + field(context.where.describe()) +
+                QStringLiteral(",,,\r\n");
     for (const ExportSection& section : sections) {
         const unsigned rows = section.table ? section.table->rowCount() : 0;
         const QString title = field(section.title);

@@ -12,7 +12,8 @@
 struct StatRow;
 
 // Comma-separated values after RFC 4180, UTF-8 without byte-order mark, every line
-// ending in CR LF: the header "Table,Value,Number,Pictures,Percent", then one line per
+// ending in CR LF: the header "Table,Value,Number,Pictures,Percent", with a selection the
+// line "Selection,<its description>,,,", then one line per
 // row of every section: the section's title, the row's label as displayed, the value as
 // a plain number (see number()), its count and its percent with two decimals. Sections
 // without rows write no line.

@@ -11,6 +11,7 @@
 #include "core/view/comparison.h"
 
 #include <QIODevice>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -40,9 +41,15 @@ QString percentOfWidth(double value)
     return QString::number(value, 'f', 2) + QLatin1Char('%');
 }
 
+// A count as the page writes it: "12,345".
+QString grouped(int n)
+{
+    return QLocale(QLocale::English).toString(n);
+}
+
 QString plural(int n, const char* one, const char* many)
 {
-    return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    return grouped(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
 }
 
 QString rowLabel(const ExportSection& section, const StatRow& row)
@@ -143,12 +150,12 @@ QString outcomesTable(const ExportContext& context)
     for (const Line& line : lines) {
         if (line.shown) {
             text += QStringLiteral("<tr><td>") + QLatin1String(line.text) +
-                    QStringLiteral("</td><td class=\"num\">") + QString::number(line.files) +
+                    QStringLiteral("</td><td class=\"num\">") + grouped(line.files) +
                     QStringLiteral("</td></tr>\n");
         }
     }
     text += QStringLiteral("<tr class=\"total\"><td>All files</td><td class=\"num\">") +
-            QString::number(o.files()) + QStringLiteral("</td></tr>\n</tbody>\n</table>\n");
+            grouped(o.files()) + QStringLiteral("</td></tr>\n</tbody>\n</table>\n");
     return text;
 }
 
@@ -409,7 +416,7 @@ QString rowsTable(const ExportSection& section)
     for (unsigned i = 0; i < table.rowCount(); ++i) {
         const StatRow& row = *table.row(i);
         text += QStringLiteral("<tr><td>") + html(rowLabel(section, row)) +
-                QStringLiteral("</td><td class=\"num\">") + QString::number(row.count) +
+                QStringLiteral("</td><td class=\"num\">") + grouped(row.count) +
                 QStringLiteral("</td><td class=\"num\">") + percentText(row.percent) +
                 QStringLiteral("</td></tr>\n");
     }

@@ -27,6 +27,9 @@ bool TABExporter::writeTo(QIODevice* device)
 {
     QTextStream out(device);
     out << "Lenstally\r\n";
+    // Narrowed tables say so; without a selection the file is as it always was.
+    if (!context.where.isEmpty())
+        out << "Selection\t" << field(context.where.describe()) << "\r\n";
     for (const ExportSection& section : sections) {
         out << field(section.valueHeading) << "\tPictures\t%\r\n";
         const unsigned rows = section.table ? section.table->rowCount() : 0;

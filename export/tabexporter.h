@@ -8,6 +8,7 @@
 
 // Tab-separated text, UTF-8 without byte-order mark, every line ending in CR LF:
 //   Lenstally
+//   with a selection: Selection TAB <its description> ("Camera is NIKON - D750")
 //   then per section: <value heading> TAB Pictures TAB %
 //   then per row:     <label> TAB <count> TAB <percent, two decimals>
 // Section titles are not written; a tab, CR or LF inside a heading or label becomes a

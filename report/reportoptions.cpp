@@ -190,8 +190,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("exclude"),
         QStringLiteral("Leave out the folders and files whose name matches PATTERN (\"*\", "
                        "\"?\", \"[...]\", case-sensitive); a PATTERN with \"/\" matches the "
-                       "path below FOLDER (\"./2019\": 2019 right below it). May be given several "
-                       "times."),
+                       "path below FOLDER (\"*\" within one name), a leading \"*/\" any "
+                       "folders (\"*/import\": every folder import below the top); a leading \"./\" means right below FOLDER. May be given "
+                       "several times."),
         QStringLiteral("PATTERN"));
     const QCommandLineOption exiv2Only(
         QStringLiteral("exiv2-only"),

@@ -66,7 +66,9 @@ int ReportRun::exec()
         return ExitUsage;
     }
     if (refusal != Refusal::None) {
-        message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
+        message(refusal == Refusal::NoFiles
+                    ? noFilesLine(options.analysis, session.untickedFiles(), true)
+                    : refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
     }
     view =

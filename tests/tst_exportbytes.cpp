@@ -2,7 +2,10 @@
 // Every output of lenstally-report, byte for byte, against the expectations in
 // tests/exportbytes/: each export format, the printed tables, --files and --insights, under
 // --where, the counting options, the filters and several folders. The expectations were
-// written by the report before its exports read the result view.
+// written by the report before its exports read the result view, and rewritten once for
+// deliberate changes only: the page's side-by-side tables (style sheet), "%" in the lens
+// usage headings and no "f/0", a selection's line in the text and CSV, and the closest
+// labels of an unmatched --where.
 //
 // LENSTALLY_WRITE_EXPECTED=DIR writes the outputs into DIR instead of comparing;
 // LENSTALLY_PICTURES=FOLDER runs over that folder rather than the generated pictures, and

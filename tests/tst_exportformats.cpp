@@ -92,6 +92,7 @@ private slots:
     void jsonSmallSet();
     void pageSmallSet();
     void pageStandsAlone();
+    void pageGroupsThousandsAndTablesSideBySide();
     void hostileLabels_data();
     void hostileLabels();
     void csvReadsBack();
@@ -394,6 +395,21 @@ void TestExportFormats::pageSmallSet()
         "</main>\n<footer>Written by Lenstally " +
         programVersion().toUtf8() + "</footer>\n</body>\n</html>\n";
     QCOMPARE(page.mid(page.indexOf("<body>")), expected);
+}
+
+void TestExportFormats::pageGroupsThousandsAndTablesSideBySide()
+{
+    StatTable table;
+    table.setRows({StatRow{QStringLiteral("50"), 500, 12345, 100.0f, 0}});
+    PageExporter exporter(QString{});
+    exporter.sections = {
+        ExportSection{QStringLiteral("Focal Length"), QStringLiteral("mm"), &table, FocalLength}};
+    const QByteArray page = written(exporter);
+    QVERIFY(page.contains("<p class=\"count\">12,345 pictures, 1 row</p>"));
+    QVERIFY(page.contains("<td class=\"num\">12,345</td>"));
+    // Wide screens show the tables in columns.
+    QVERIFY(page.contains("@media (min-width: 80rem) {\n  body { max-width: 120rem; }\n  main { "
+                          "display: grid;"));
 }
 
 void TestExportFormats::pageStandsAlone()

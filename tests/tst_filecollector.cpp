@@ -386,7 +386,7 @@ void TestFileCollector::severalFoldersAndPatterns_data()
                        "lib/Trash/u.jpg", "lib/_trash/t.jpg", "lib/edits/f.jpg"}
         << 1 << 0;
     QTest::newRow("path pattern: a star stays in one folder")
-        << QStringList{"lib"} << QStringList{"*/edits"}
+        << QStringList{"lib"} << QStringList{"2019*/edits"}
         << QStringList{"lib/a.jpg",        "lib/b.xmp.jpg",
                        "lib/2019/x/k.jpg", "lib/2019/x/edits/e.jpg",
                        "lib/Trash/u.jpg",  "lib/_trash/t.jpg",
@@ -401,6 +401,11 @@ void TestFileCollector::severalFoldersAndPatterns_data()
         << QStringList{"lib/2019/x/k.jpg",       "lib/a.jpg",       "lib/b.xmp.jpg",
                        "lib/2019/x/edits/e.jpg", "lib/Trash/u.jpg", "lib/_trash/t.jpg",
                        "lib/edits/f.jpg"}
+        << 1 << 0;
+    QTest::newRow("a leading */ reaches any depth")
+        << QStringList{"lib"} << QStringList{"*/edits"}
+        << QStringList{"lib/a.jpg",        "lib/2019/x/k.jpg", "lib/edits/f.jpg",
+                       "lib/_trash/t.jpg", "lib/Trash/u.jpg",  "lib/b.xmp.jpg"}
         << 1 << 0;
     QTest::newRow("a pattern matching a chosen folder's name does not drop it")
         << QStringList{"lib/edits"} << QStringList{"edits"} << QStringList{"lib/edits/f.jpg"} << 0

@@ -104,9 +104,12 @@ void TestInsights::lensUsage_data()
                                  << "A|1|100.00||50 mm|||50 mm (75 mm in 35 mm)|f/1.8|";
     QTest::newRow("prime") << "35/0/2/P 35/0/2.8/P 35/0/2/P"
                            << "P|3|100.00||35 mm|||35 mm|f/2|";
+    // Counted without an f-number (--count-incomplete): no widest aperture, not "f/0".
+    QTest::newRow("no f-number") << "85/85/0/N"
+                                 << "N|1|100.00||85 mm|||85 mm||";
     QTest::newRow("zoom at its ends only")
         << "24/24/4/Z 105/105/4/Z 24/24/5.6/Z 105/105/8/Z 105/105/4/Z"
-        << "Z|5|100.00||24-105 mm|||105 mm (105 mm in 35 mm)|f/4|";
+        << "Z|5|100.00||24-105 mm|||105 mm|f/4|";
     // 24 and 35 twice each, the shorter wins; at 24 the 35 mm values 36 and 38 tie, the
     // shorter wins. W's favourite has no known 35 mm value.
     QTest::newRow("favourite ties")
@@ -140,7 +143,7 @@ void TestInsights::lensJudgedByItsOwnRange_data()
     QTest::newRow("zoom never at its long end")
         << "24/24/4/Z/24-105mm_F4 50/50/4/Z/24-105mm_F4 70/70/5.6/Z/24-105mm_F4 "
            "70/70/4/Z/24-105mm_F4"
-        << "Z|4|100.00|24-105mm f/4 (name)|24-70 mm|25.00|0.00|70 mm (70 mm in 35 mm)|f/4|75.00";
+        << "Z|4|100.00|24-105mm f/4 (name)|24-70 mm|25.00|0.00|70 mm|f/4|75.00";
     // A fast prime stopped down is never wide open; a prime has no ends.
     QTest::newRow("prime stopped down") << "50/0/2.8/P/50mm_F1.2 50/0/2.8/P/50mm_F1.2"
                                         << "P|2|100.00|50mm f/1.2 (name)|50 mm|||50 mm|f/2.8|0.00";

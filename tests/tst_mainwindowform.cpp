@@ -6,6 +6,7 @@
 #include "ui/mainwindow.h"
 #include "ui/sharebardelegate.h"
 #include "ui/tablechart.h"
+#include "ui/windowlayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,9 +17,12 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -41,6 +45,9 @@ private slots:
     void trees();
     void initialState();
     void layouts();
+    void firstStartSize_data();
+    void firstStartSize();
+    void tabsFitAt1280();
     void windowProperties();
     void aboutShowsOneDialog();
     void languageChangeResetsTexts();
@@ -109,36 +116,24 @@ void TestMainWindowForm::objects_data()
         {"label_4", "QLabel", "centralWidget"},
         {"lblPicturesFound", "QLabel", "centralWidget"},
         {"tabWidget", "QTabWidget", "centralWidget"},
-        {"tab", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_5", "QGridLayout", "tab"},
-        {"horizontalLayout_3", "QHBoxLayout", "gridLayout_5"},
-        {"treeFocal", "QTreeView", "tab"},
-        {"treeFocalSorted", "QTreeView", "tab"},
-        {"tab_5", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_4", "QGridLayout", "tab_5"},
-        {"horizontalLayout_11", "QHBoxLayout", "gridLayout_4"},
-        {"treeFocal35", "QTreeView", "tab_5"},
-        {"treeFocal35Sorted", "QTreeView", "tab_5"},
-        {"tab_2", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_6", "QGridLayout", "tab_2"},
-        {"horizontalLayout_4", "QHBoxLayout", "gridLayout_6"},
-        {"treeAperture", "QTreeView", "tab_2"},
-        {"treeApertureSorted", "QTreeView", "tab_2"},
-        {"tab_3", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_7", "QGridLayout", "tab_3"},
-        {"horizontalLayout_6", "QHBoxLayout", "gridLayout_7"},
-        {"treeISO", "QTreeView", "tab_3"},
-        {"treeISOSorted", "QTreeView", "tab_3"},
-        {"tab_4", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_8", "QGridLayout", "tab_4"},
-        {"horizontalLayout_8", "QHBoxLayout", "gridLayout_8"},
-        {"treeExposure", "QTreeView", "tab_4"},
-        {"treeExposureSorted", "QTreeView", "tab_4"},
-        {"tab_6", "QWidget", "qt_tabwidget_stackedwidget"},
-        {"gridLayout_11", "QGridLayout", "tab_6"},
-        {"horizontalLayout_10", "QHBoxLayout", "gridLayout_11"},
-        {"treeCamera", "QTreeView", "tab_6"},
-        {"treeCameraSorted", "QTreeView", "tab_6"},
+        {"tabFocal", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeFocal", "QTreeView", "tabFocal"},
+        {"treeFocalSorted", "QTreeView", "tabFocal"},
+        {"tabFocal35", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeFocal35", "QTreeView", "tabFocal35"},
+        {"treeFocal35Sorted", "QTreeView", "tabFocal35"},
+        {"tabAperture", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeAperture", "QTreeView", "tabAperture"},
+        {"treeApertureSorted", "QTreeView", "tabAperture"},
+        {"tabISO", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeISO", "QTreeView", "tabISO"},
+        {"treeISOSorted", "QTreeView", "tabISO"},
+        {"tabExposure", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeExposure", "QTreeView", "tabExposure"},
+        {"treeExposureSorted", "QTreeView", "tabExposure"},
+        {"tabCamera", "QWidget", "qt_tabwidget_stackedwidget"},
+        {"treeCamera", "QTreeView", "tabCamera"},
+        {"treeCameraSorted", "QTreeView", "tabCamera"},
         {"horizontalLayout_7", "QHBoxLayout", "verticalLayout"},
         {"btnExport", "QPushButton", "centralWidget"},
         {"btnClose", "QPushButton", "centralWidget"},
@@ -334,19 +329,24 @@ void TestMainWindowForm::trees()
     QVERIFY(qobject_cast<ShareBarDelegate*>(tree->itemDelegateForColumn(2)));
     QVERIFY(!tree->itemDelegateForColumn(0) && !tree->itemDelegateForColumn(1));
 
-    // The chart, then the tree by value, then the tree by share.
-    auto* row = qobject_cast<QHBoxLayout*>(tree->parentWidget()->layout()->itemAt(0)->layout());
+    // The chart, then below it the tree by value and the tree by share.
+    auto* column = qobject_cast<QVBoxLayout*>(tree->parentWidget()->layout()->itemAt(0)->layout());
+    QVERIFY(column);
+    QVERIFY(qobject_cast<TableChart*>(column->itemAt(0)->widget()));
+    auto* row = qobject_cast<QHBoxLayout*>(column->itemAt(1)->layout());
     QVERIFY(row);
     const bool sorted = tree->objectName().endsWith(QLatin1String("Sorted"));
-    QCOMPARE(row->indexOf(tree), sorted ? 2 : 1);
-    QVERIFY(qobject_cast<TableChart*>(row->itemAt(0)->widget()));
+    QCOMPARE(row->indexOf(tree), sorted ? 1 : 0);
 }
 
 void TestMainWindowForm::initialState()
 {
     QCOMPARE(window->objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Lenstally v1.2"));
-    QCOMPARE(window->size(), QSize(746, 476));
+    // A first start takes most of the screen.
+    QCOMPARE(window->size(),
+             WindowLayout::firstSize(QGuiApplication::primaryScreen()->availableSize(),
+                                     window->minimumSizeHint()));
     // It can shrink to 640 x 400, a 1280 x 800 screen at scale 2.
     QVERIFY2(window->minimumSizeHint().width() <= 640 && window->minimumSizeHint().height() <= 400,
              qPrintable(QStringLiteral("%1 x %2")
@@ -409,6 +409,42 @@ void TestMainWindowForm::layouts()
     auto* buttons = child<QHBoxLayout>("horizontalLayout_7");
     QCOMPARE(buttons->count(), 3);
     QCOMPARE(buttons->indexOf(child<QPushButton>("btnAbout")), 2);
+}
+
+void TestMainWindowForm::firstStartSize_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1920 x 1080") << QSize(1920, 1080) << QSize(1536, 864);
+    QTest::newRow("1280 x 800: at least 650 high") << QSize(1280, 800) << QSize(1024, 650);
+    QTest::newRow("1024 x 768: at least 1000 wide") << QSize(1024, 768) << QSize(1000, 650);
+    QTest::newRow("800 x 600: never beyond the screen") << QSize(800, 600) << QSize(800, 600);
+}
+
+void TestMainWindowForm::firstStartSize()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QSize, size);
+    QCOMPARE(WindowLayout::firstSize(screen, QSize(640, 400)), size);
+}
+
+void TestMainWindowForm::tabsFitAt1280()
+{
+    window->resize(1280, 760);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    // The pages are listed beside them: no tab bar to scroll, every title whole.
+    auto* tabs = child<QTabWidget>("tabWidget");
+    QVERIFY(!tabs->tabBar()->isVisible());
+    auto* views = child<QListWidget>("viewList");
+    QCOMPARE(views->count(), tabs->count());
+    for (int i = 0; i < views->count(); ++i) {
+        QVERIFY2(views->viewport()->width() >=
+                     views->fontMetrics().horizontalAdvance(views->item(i)->text()),
+                 qPrintable(views->item(i)->text()));
+    }
+    views->setCurrentRow(views->count() - 1);
+    QCOMPARE(tabs->currentIndex(), tabs->count() - 1);
 }
 
 void TestMainWindowForm::windowProperties()

@@ -210,7 +210,8 @@ void TestReport::refusals_data()
     QTest::newRow("folder text not trimmed")
         << QStringList{" " + lib} << 4 << "Invalid Folder:  " + lib + "\n";
     QTest::newRow("JPEGs only, RAW by default")
-        << QStringList{jpegsOnly} << 5 << "No files were found\n";
+        << QStringList{jpegsOnly} << 5
+        << "No RAW files were found; 1 JPEG file is there: add --jpeg\n";
     QTest::newRow("no format") << QStringList{lib, "--no-raw"} << 5 << "No files were found\n";
     QTest::newRow("export folder missing")
         << QStringList{lib, "--tsv", dir.filePath("none/out.txt")} << 6
@@ -232,7 +233,10 @@ void TestReport::refusals_data()
     QTest::newRow("a folder that is a file") << QStringList{jpegsOnly, jpegsOnly + "/a.jpg"} << 4
                                              << "Invalid Folder: " + jpegsOnly + "/a.jpg\n";
     QTest::newRow("no files in any folder")
-        << QStringList{jpegsOnly, jpegsOnly} << 5 << "No files were found\n";
+        << QStringList{jpegsOnly, jpegsOnly} << 5
+        << "No RAW files were found; 1 JPEG file is there: add --jpeg\n";
+    QTest::newRow("no files of the formats asked for")
+        << QStringList{lib, "--heif", "--no-raw"} << 5 << "No HEIF files were found; ";
     QTest::newRow("every file left out")
         << QStringList{lib, "--exclude", "20*", "--exclude", "IMG_?.*"} << 5
         << "No files were found\n";
@@ -304,11 +308,11 @@ void TestReport::insightsAfterTheTables()
         "95 % of pictures: 24-105 mm (35 mm equivalent)\n"
         "\nLens usage\n"
         "Lens         Pictures      %                    Lens range  Focal lengths  "
-        "Short end  Long end               Favourite  Widest  Wide open\n"
+        "Short end %  Long end %               Favourite  Widest  Wide open %\n"
         "Zoom 24-105         4  66.67  24-105mm f/4 (specification)      24-105 mm  "
-        "    25.00     25.00  50 mm (50 mm in 35 mm)     f/4      50.00\n"
+        "      25.00       25.00                   50 mm     f/4        50.00\n"
         "Prime 35            2  33.33    35mm f/1.8 (specification)          35 mm  "
-        "                     35 mm (52 mm in 35 mm)   f/1.8      50.00\n";
+        "                         35 mm (52 mm in 35 mm)   f/1.8        50.00\n";
     const ProcessRun run = runReport({folder, "--jpeg", "--insights", "--no-cache"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.endsWith("\n" + expected), run.out.constData());

@@ -5,8 +5,10 @@
 // and --where included; and how chosen rows narrow the window's other tables.
 
 #include "ui/mainwindow.h"
+#include "ui/tablechart.h"
 
 #include "core/count/selection.h"
+#include "core/count/tablekind.h"
 
 #include "modalwidgets.h"
 #include "testpictures.h"
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -39,18 +42,13 @@ QByteArray withoutTime(const QByteArray& bytes)
     return QString::fromUtf8(bytes).replace(time, QString()).toUtf8();
 }
 
-// The by-value list of each table, in StatKind order.
-const char* const valueLists[StatKindCount] = {"treeFocal", "treeFocal35",  "treeAperture",
-                                               "treeISO",   "treeExposure", "treeCamera",
-                                               "treeLens",  "treeYear"};
-
 // Chooses a row in the window as Ctrl+click would: KIND=LABEL as --where takes it.
 bool chooseRow(MainWindow& window, const QString& where)
 {
     const std::optional<StatKind> kind = selectionKindFromName(where.section('=', 0, 0));
     if (!kind)
         return false;
-    auto* tree = window.findChild<QTreeView*>(valueLists[*kind]);
+    auto* tree = window.findChild<QTreeView*>(listObjectName(*kind, false));
     const QModelIndexList rows = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
                                                       where.section('=', 1), -1, Qt::MatchExactly);
     if (rows.size() != 1)
@@ -81,6 +79,8 @@ private slots:
     void sameExport_data();
     void sameExport();
     void chosenRowsNarrowOtherTables();
+    void doubleClickListsTheRowsPictures();
+    void clickOnABarChoosesItsRow();
 
 private:
     QTemporaryDir dir;
@@ -223,6 +223,8 @@ void TestReportWindow::sameExport()
              name.endsWith(".json") && !where.isEmpty());
     QCOMPARE(written.contains("<dt>Pictures shown</dt>"),
              name.endsWith(".html") && !where.isEmpty());
+    QCOMPARE(written.contains("\r\nSelection\t"), name.endsWith(".txt") && !where.isEmpty());
+    QCOMPARE(written.contains("\r\nSelection,"), name.endsWith(".csv") && !where.isEmpty());
 }
 
 void TestReportWindow::chosenRowsNarrowOtherTables()
@@ -265,6 +267,62 @@ void TestReportWindow::chosenRowsNarrowOtherTables()
     QCOMPARE(listRows(window, "treeApertureSorted"), apertures);
     QVERIFY(chosenListRows(window.findChild<QTreeView*>("treeCamera")).isEmpty());
     QVERIFY(!bar->isVisible());
+}
+
+void TestReportWindow::doubleClickListsTheRowsPictures()
+{
+    MainWindow window;
+    window.show();
+    window.findChild<QLineEdit*>("txtFolderName")->setText(pictures);
+    window.findChild<QCheckBox*>("chkJPEG")->setChecked(true);
+    auto* start = window.findChild<QPushButton*>("btnStart");
+    start->click();
+    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+    auto* tree = window.findChild<QTreeView*>("treeCamera");
+    window.findChild<QTabWidget*>("tabWidget")->setCurrentWidget(tree->parentWidget());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QModelIndexList rows = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                      "NIKON - D90", 1, Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    // Where a user's pointer stays: the first click chooses the row (the selection's line
+    // appears), the second comes at the same place on the screen.
+    const QPoint at = tree->viewport()->mapTo(&window, tree->visualRect(rows.first()).center());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->viewport()->mapFrom(&window, at));
+    QTRY_VERIFY(window.findChild<QWidget*>("selectionBar")->isVisible());
+    QTest::qWait(50);
+    QString title;
+    onModal(this, [&](QWidget* modal) {
+        title = modal->windowTitle();
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                       tree->viewport()->mapFrom(&window, at));
+    QTRY_COMPARE(title, QStringLiteral("Camera NIKON - D90: 1 picture"));
+}
+
+void TestReportWindow::clickOnABarChoosesItsRow()
+{
+    MainWindow window;
+    window.show();
+    window.findChild<QLineEdit*>("txtFolderName")->setText(pictures);
+    window.findChild<QCheckBox*>("chkJPEG")->setChecked(true);
+    auto* start = window.findChild<QPushButton*>("btnStart");
+    start->click();
+    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+    auto* chart = window.findChild<TableChart*>("chart5");
+    auto* tabs = window.findChild<QTabWidget*>("tabWidget");
+    tabs->setCurrentWidget(chart->parentWidget());
+    chart->grab(); // paints it, placing its bars
+    auto* tree = window.findChild<QTreeView*>("treeCamera");
+    const QModelIndexList rows = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                      "NIKON - D90", 1, Qt::MatchExactly);
+    QCOMPARE(rows.size(), 1);
+    const QRect bar = chart->barRect(rows.first().data(Qt::UserRole).toInt());
+    QVERIFY(bar.height() >= 4 && bar.width() >= 4);
+    QTest::mouseClick(chart, Qt::LeftButton, {}, bar.center());
+    QCOMPARE(chosenListRows(tree), QStringList{"NIKON - D90"});
+    QCOMPARE(window.findChild<QLabel*>("lblSelection")->text(),
+             QStringLiteral("Showing 1 of 3 counted pictures: Camera is NIKON - D90"));
 }
 
 QTEST_MAIN(TestReportWindow)

@@ -71,6 +71,8 @@ private slots:
     void narrowsEveryTable_data();
     void narrowsEveryTable();
     void keepsOwnRowsToChooseFrom();
+    void typedLabelsNameTheirRows_data();
+    void typedLabelsNameTheirRows();
     void kindNamesRoundTrip();
 };
 
@@ -93,8 +95,9 @@ void TestSelection::narrowsEveryTable_data()
                                    << QStringList{"24=1", "105=1"} << QStringList();
     QTest::newRow("Unknown is a label") << QStringList() << QStringList{"Unknown"} << 1
                                         << QStringList{"Unknown=1"} << QStringList();
-    QTest::newRow("a label without pictures") << QStringList{"RF 24-105"} << QStringList() << 0
-                                              << QStringList() << QStringList{"Lens RF 24-105"};
+    QTest::newRow("a label without pictures")
+        << QStringList{"RF 24-105"} << QStringList() << 0 << QStringList()
+        << QStringList{"Lens RF 24-105; closest: RF24-105"};
     QTest::newRow("one of two labels matches") << QStringList{"RF50", "EF50"} << QStringList() << 2
                                                << QStringList{"50=2"} << QStringList{"Lens EF50"};
 }
@@ -154,6 +157,54 @@ void TestSelection::keepsOwnRowsToChooseFrom()
     QCOMPARE(rowsOf(out[Year]), (QStringList{"2023=1", "2024=1", "2022=0", "Unknown=0"}));
     QCOMPARE(rowsOf(out[FocalLength]), QStringList{"50=1"});
     QCOMPARE(selection.describe(), QStringLiteral("Lens is RF50; Year is 2024"));
+}
+
+void TestSelection::typedLabelsNameTheirRows_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("unmatched");
+    const struct
+    {
+        StatKind kind;
+        const char* typed;
+        int selected;
+        const char* unmatched;
+    } rows[] = {
+        {FocalLength, "24mm", 1, ""},
+        {FocalLength, " 24 mm", 1, ""},
+        {FocalLength, "50", 3, ""},
+        {Aperture, "f/4", 6, ""},
+        {Aperture, "F/4.0", 6, ""},
+        {ExposureTime, "1/100s", 6, ""},
+        {ExposureTime, "1/100 s", 6, ""},
+        {Iso, "iso 100", 6, ""},
+        {Lens, "rf50", 2, ""},
+        {Lens, "unknown", 1, ""},
+        {Year, "2023", 2, ""},
+        {Aperture, "f/4.5", 0, "Aperture f/4.5; closest: f/4"},
+        {FocalLength, "35mm", 0, "Focal length 35 mm; closest: 24 mm, 50 mm"},
+        {FocalLength, "0", 0, "Focal length 0"},
+        {ExposureTime, "1/0", 0, "Exposure time 1/0"},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%s %s", qPrintable(selectionKindName(row.kind)), row.typed)
+            << int(row.kind) << row.typed << row.selected << row.unmatched;
+}
+
+void TestSelection::typedLabelsNameTheirRows()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(int, selected);
+    QFETCH(QString, unmatched);
+    const Tables t;
+    Selection selection;
+    selection.add(StatKind(kind), typed);
+    const SelectedPictures pictures = selectPictures(t.set, selection);
+    QCOMPARE(pictures.selected, selected);
+    QCOMPARE(pictures.unmatched.join(QString()), unmatched);
 }
 
 void TestSelection::kindNamesRoundTrip()

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
@@ -34,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -175,7 +177,10 @@ private slots:
     void insightsAndChartsFill();
     void heifBoxTakesPhonePictures();
     void countingOptionsReachTheAnalysis();
-    void enterInFolderFieldStarts();
+    void changedSettingsSayStartToUpdate_data();
+    void changedSettingsSayStartToUpdate();
+    void enterInAFieldStarts_data();
+    void enterInAFieldStarts();
     void rowListsItsPictures();
     void secondRunReplacesTheFirst();
     void fileListFiltersByOutcome();
@@ -188,6 +193,9 @@ private slots:
     void filters_data();
     void filters();
     void utf8MakeReadAsWritten();
+    void addOpensInTheLastFolder();
+    void recentRestoresItsPatterns();
+    void focusSelectsAFieldsText();
     void browse_data();
     void browse();
     void closeWindowDuringAnalysis();
@@ -257,6 +265,9 @@ void TestWindowAnalysis::refusals_data()
     QTest::newRow("missing folder") << "/no/such/folder" << true << "Invalid Folder";
     QTest::newRow("only other files") << "other" << true << "No files were found";
     QTest::newRow("no format ticked") << "mixed" << false << "No files were found";
+    QTest::newRow("pictures of other formats")
+        << "jpegonly" << true
+        << "No RAW files were found; 2 JPEG and 1 HEIF files are there: tick JPEG or HEIF";
 }
 
 void TestWindowAnalysis::refusals()
@@ -267,7 +278,10 @@ void TestWindowAnalysis::refusals()
     writeMixedTree();
     QVERIFY(QDir().mkpath(dir.filePath("other")));
     QVERIFY(writeBytes(dir.filePath("other/notes.txt"), "text"));
-    if (folder == QLatin1String("other") || folder == QLatin1String("mixed"))
+    QVERIFY(QDir().mkpath(dir.filePath("jpegonly/sub")));
+    for (const char* name : {"a.jpg", "sub/b.JPEG", "c.heic"})
+        QVERIFY(writeBytes(dir.filePath(QStringLiteral("jpegonly/") + name), "x"));
+    if (QStringList{"other", "mixed", "jpegonly"}.contains(folder))
         folder = dir.filePath(folder);
     widget<QCheckBox>("chkRAW")->setChecked(anyFormat);
     widget<QLineEdit>("txtFolderName")->setText(folder);
@@ -384,7 +398,7 @@ void TestWindowAnalysis::insightsAndChartsFill()
         return lines;
     };
     const QString zoom = "Zoom 24-105|4|66.67 %|24-105mm f/4 (specification)|24-105 mm|25.00 %|"
-                         "25.00 %|50 mm (50 mm in 35 mm)|f/4|50.00 %";
+                         "25.00 %|50 mm|f/4|50.00 %";
     const QString prime = "Prime 35|2|33.33 %|35mm f/1.8 (specification)|35 mm|||35 mm (52 mm "
                           "in 35 mm)|f/1.8|50.00 %";
     QCOMPARE(rows(), QStringList({zoom, prime}));
@@ -459,13 +473,53 @@ void TestWindowAnalysis::countingOptionsReachTheAnalysis()
                             "0 unreadable, 0 pair duplicates"));
 }
 
-void TestWindowAnalysis::enterInFolderFieldStarts()
+void TestWindowAnalysis::changedSettingsSayStartToUpdate_data()
 {
+    QTest::addColumn<QString>("control");
+    for (const char* control :
+         {"chkTIFF", "txtMake", "chkExceptModel", "chkPairsOnce", "txtExclude"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void TestWindowAnalysis::changedSettingsSayStartToUpdate()
+{
+    QFETCH(QString, control);
     writeMixedTree();
     widget<QCheckBox>("chkJPEG")->setChecked(true);
-    auto* field = widget<QLineEdit>("txtFolderName");
-    field->setText(dir.filePath(QStringLiteral("mixed")));
-    QTest::keyClick(field, Qt::Key_Return);
+    start(dir.filePath(QStringLiteral("mixed")));
+    auto* line = widget<QLabel>("lblOutcome");
+    const QString outcome = line->text();
+    QVERIFY(!outcome.contains("Settings changed"));
+    const auto change = [&](bool back) {
+        if (auto* box = window->findChild<QCheckBox*>(control))
+            box->toggle();
+        else if (auto* field = window->findChild<QLineEdit*>(control))
+            field->setText(back ? QString() : QStringLiteral("x"));
+    };
+    change(false);
+    QCOMPARE(line->text(), "Settings changed: Start to update; " + outcome);
+    // Changed back, the results answer the settings again.
+    change(true);
+    QCOMPARE(line->text(), outcome);
+    change(false);
+    start(dir.filePath(QStringLiteral("mixed")));
+    QVERIFY(!line->text().contains("Settings changed"));
+}
+
+void TestWindowAnalysis::enterInAFieldStarts_data()
+{
+    QTest::addColumn<QString>("field");
+    for (const char* field : {"txtFolderName", "txtMake", "txtModel"})
+        QTest::newRow(field) << QString::fromLatin1(field);
+}
+
+void TestWindowAnalysis::enterInAFieldStarts()
+{
+    QFETCH(QString, field);
+    writeMixedTree();
+    widget<QCheckBox>("chkJPEG")->setChecked(true);
+    widget<QLineEdit>("txtFolderName")->setText(dir.filePath(QStringLiteral("mixed")));
+    QTest::keyClick(window->findChild<QLineEdit*>(field), Qt::Key_Return);
     QCOMPARE(widget<QPushButton>("btnStart")->text(), QStringLiteral("&Stop"));
     QTRY_COMPARE_WITH_TIMEOUT(widget<QPushButton>("btnStart")->text(), QStringLiteral("&Start"),
                               30000);
@@ -619,6 +673,64 @@ void TestWindowAnalysis::utf8MakeReadAsWritten()
     QCOMPARE(treeRows(widget<QTreeView>("treeCamera")), QStringList{make + " - GR|1|100.00"});
 }
 
+void TestWindowAnalysis::addOpensInTheLastFolder()
+{
+    const QString first = dir.filePath(QStringLiteral("first")),
+                  second = dir.filePath(QStringLiteral("second"));
+    QVERIFY(QDir().mkpath(first) && QDir().mkpath(second));
+    widget<QLineEdit>("txtFolderName")->setText(first);
+    widget<QToolButton>("btnMore")->setChecked(true);
+    QStringList openedIn;
+    const auto add = [&](const QString& chosen) {
+        onModal(this, [&openedIn, chosen](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            QVERIFY(dialog);
+            openedIn << dialog->directory().absolutePath();
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        widget<QPushButton>("btnAddFolder")->click();
+    };
+    add(second);
+    add(first);
+    // First where the window's folder is, then where the last one was added.
+    QCOMPARE(openedIn, QStringList({first, second}));
+}
+
+void TestWindowAnalysis::recentRestoresItsPatterns()
+{
+    const QString a = dir.filePath(QStringLiteral("recentA")),
+                  b = dir.filePath(QStringLiteral("recentB"));
+    QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+    auto* exclude = widget<QLineEdit>("txtExclude");
+    // Two runs, each with patterns of its own (both refused: the folders are empty).
+    for (const auto& [folder, patterns] : {std::pair{a, "_trash"}, std::pair{b, "edits"}}) {
+        exclude->setText(QString::fromLatin1(patterns));
+        onModal(this, [](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+        start(folder);
+    }
+    const QList<QAction*> sets = widget<QToolButton>("btnRecent")->menu()->actions();
+    QCOMPARE(sets.size(), 2);
+    sets[1]->trigger();
+    QCOMPARE(widget<QLineEdit>("txtFolderName")->text(), a);
+    QCOMPARE(exclude->text(), QStringLiteral("_trash"));
+    sets[0]->trigger();
+    QCOMPARE(exclude->text(), QStringLiteral("edits"));
+}
+
+void TestWindowAnalysis::focusSelectsAFieldsText()
+{
+    auto* field = widget<QLineEdit>("txtFolderName");
+    field->setText(QStringLiteral("/remembered"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    widget<QPushButton>("btnStart")->setFocus();
+    field->setFocus(Qt::ActiveWindowFocusReason);
+    QTRY_VERIFY(field->hasSelectedText());
+    QTest::keyClicks(field, QStringLiteral("/typed"));
+    QCOMPARE(field->text(), QStringLiteral("/typed"));
+}
+
 void TestWindowAnalysis::browse_data()
 {
     QTest::addColumn<bool>("accept");
@@ -722,6 +834,8 @@ void TestWindowAnalysis::secondRunReplacesTheFirst()
     start(dir.filePath(QStringLiteral("mixed")));
     auto* tree = widget<QTreeView>("treeFocal");
     QCOMPARE(listRowCount(tree), 3);
+    // The first run shows the Insights; the user turns to the focal lengths.
+    widget<QTabWidget>("tabWidget")->setCurrentWidget(tree->parentWidget());
     const QRect clicked = tree->visualRect(tree->model()->index(1, 0));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, clicked.center());
     QVERIFY(tree->currentIndex().isValid());
@@ -758,23 +872,43 @@ void TestWindowAnalysis::fileListFiltersByOutcome()
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     start(root);
     int all = -1, unusable = -1;
-    QStringList copied;
+    QStringList copied, rows;
+    QString filterText;
+    const QString csv = dir.filePath(QStringLiteral("window.csv"));
     onModal(this, [&](QWidget* modal) {
         auto* table = modal->findChild<QTableView*>(QStringLiteral("tableFiles"));
         auto* filter = modal->findChild<QComboBox*>(QStringLiteral("cmbOutcome"));
         QVERIFY(table && filter);
         all = table->model()->rowCount();
-        filter->setCurrentIndex(filter->findText(QStringLiteral("without usable data")));
+        filter->setCurrentIndex(filter->findData(QStringLiteral("without usable data")));
+        filterText = filter->currentText();
         unusable = table->model()->rowCount();
         table->selectAll();
         modal->findChild<QPushButton*>(QStringLiteral("btnCopy"))->click();
         copied = QApplication::clipboard()->text().split('\n');
+        modal->findChild<QPushButton*>(QStringLiteral("btnCopyRows"))->click();
+        rows = QApplication::clipboard()->text().split('\n');
+        // Save as CSV writes what --files writes.
+        onModal(this, [&](QWidget* saveDialog) {
+            saveDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(csv);
+            static_cast<QDialog*>(saveDialog)->accept();
+        });
+        modal->findChild<QPushButton*>(QStringLiteral("btnSaveCsv"))->click();
         qobject_cast<QDialog*>(modal)->reject();
     });
     widget<QPushButton>("btnFiles")->click();
     QCOMPARE(all, 3);
     QCOMPARE(unusable, 1);
+    QCOMPARE(filterText, QStringLiteral("without usable data (1)"));
     QCOMPARE(copied, QStringList{root + "/dark.jpg"});
+    QCOMPARE(rows.size(), 2);
+    QVERIFY2(rows[0].startsWith("Path\tOutcome\tMake\t") &&
+                 rows[1].startsWith(root + "/dark.jpg\twithout usable data\tCanon\t"),
+             qPrintable(rows.join('\n')));
+    const ProcessRun report =
+        runReport({root, "--jpeg", "--no-cache", "--quiet", "--files", dir.filePath("report.csv")});
+    QCOMPARE(report.status, 0);
+    QCOMPARE(fileBytes(csv), fileBytes(dir.filePath("report.csv")));
 }
 
 void TestWindowAnalysis::stopShowsWhatWasCounted()

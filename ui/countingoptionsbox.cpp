@@ -63,14 +63,15 @@ CountingOptionsBox::CountingOptionsBox(QWidget* parent) : QGroupBox(tr("Counting
 
     // Two short rows rather than one long one: the window fits small screens.
     auto* grid = new QGridLayout(this);
-    grid->addWidget(chkEstimate35mm, 0, 0);
-    grid->addWidget(chkPairsOnce, 1, 0);
-    grid->addWidget(chkTakenFrom, 0, 1);
-    grid->addWidget(dateTakenFrom, 0, 2);
-    grid->addWidget(chkTakenUntil, 1, 1);
-    grid->addWidget(dateTakenUntil, 1, 2);
-    grid->addWidget(chkMakerNotes, 0, 3);
-    grid->addWidget(chkCountIncomplete, 1, 3);
+    // Two a row, as the settings column is narrow; the dates beside their boxes.
+    grid->addWidget(chkEstimate35mm, 0, 0, 1, 2);
+    grid->addWidget(chkPairsOnce, 0, 2, 1, 2);
+    grid->addWidget(chkMakerNotes, 1, 0, 1, 2);
+    grid->addWidget(chkCountIncomplete, 1, 2, 1, 2);
+    grid->addWidget(chkTakenFrom, 2, 0);
+    grid->addWidget(dateTakenFrom, 2, 1);
+    grid->addWidget(chkTakenUntil, 2, 2);
+    grid->addWidget(dateTakenUntil, 2, 3);
     grid->setColumnStretch(4, 1);
     grid->setVerticalSpacing(2);
     const QMargins margins = grid->contentsMargins();

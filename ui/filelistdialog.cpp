@@ -2,7 +2,18 @@
 #include "ui/filelistdialog.h"
 
 #include "core/base/fsname.h"
+#include "export/filelistexporter.h"
+#include "export/resultexport.h"
 #include "ui/rowpicturesdialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -65,14 +76,31 @@ QString columnText(const FileLabels& l, int column)
     return QString();
 }
 
-// What a number column sorts by: "1/125" as 0.008, "" and "Unknown" first.
-double sortValue(const QString& label)
+// What a column sorts by: numbers by value ("1/125" as 0.008, none first), paths by
+// folder, then name (a folder's files before its subfolders), the rest by text.
+QVariant sortValue(const QString& path, const FileLabels& l, const FileNumbers& n, int column)
 {
-    if (label.startsWith(QLatin1String("1/")))
-        return 1.0 / std::max(1.0, label.mid(2).toDouble());
-    bool ok = false;
-    const double value = label.toDouble(&ok);
-    return ok ? value : -1.0;
+    switch (column) {
+    case Path: {
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        QString key = path.left(slash + 1);
+        key.replace(QLatin1Char('/'), QChar(2));
+        return key + QChar(1) + path.mid(slash + 1);
+    }
+    case Focal:
+        return n.focalLength;
+    case Focal35:
+        return n.focalLength35mm;
+    case FNumber:
+        return n.aperture;
+    case IsoColumn:
+        return n.iso;
+    case Exposure:
+        return n.exposureTime;
+    case Messages:
+        return l.messages;
+    }
+    return columnText(l, column);
 }
 
 } // namespace
@@ -86,7 +114,14 @@ FileListModel::FileListModel(const QStringList& list, const FileRecords& records
             continue;
         paths.push_back(list[i]);
         rows.push_back(records.labels(i));
+        numbers.push_back(records.numbers(i));
     }
+}
+
+int FileListModel::count(PictureOutcome outcome) const
+{
+    return int(std::count_if(rows.begin(), rows.end(),
+                             [outcome](const FileLabels& l) { return l.outcome == outcome; }));
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const
@@ -111,10 +146,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole:
         return text;
     case Qt::UserRole:
-        if (column == Focal || column == Focal35 || column == FNumber || column == IsoColumn ||
-            column == Exposure || column == Messages)
-            return sortValue(text);
-        return text;
+        return sortValue(paths[size_t(index.row())], rows[size_t(index.row())],
+                         numbers[size_t(index.row())], column);
     default:
         return QVariant();
     }
@@ -144,17 +177,22 @@ FileListDialog::FileListDialog(const QStringList& paths, const FileRecords& reco
 
     outcomeFilter = new QComboBox(this);
     outcomeFilter->setObjectName(QStringLiteral("cmbOutcome"));
-    outcomeFilter->addItem(tr("All files"));
-    for (PictureOutcome outcome :
-         {PictureOutcome::Counted, PictureOutcome::Filtered, PictureOutcome::Unusable,
-          PictureOutcome::Unreadable, PictureOutcome::OutsideDates, PictureOutcome::PairDuplicate})
-        outcomeFilter->addItem(outcomeText(outcome));
+    const QLocale numbers;
+    outcomeFilter->addItem(tr("All files (%1)").arg(numbers.toString(model->rowCount())));
+    for (PictureOutcome outcome : {PictureOutcome::Counted, PictureOutcome::Filtered,
+                                   PictureOutcome::Unusable, PictureOutcome::Unreadable,
+                                   PictureOutcome::OutsideDates, PictureOutcome::PairDuplicate}) {
+        // How many files each choice leaves, so that an empty one need not be tried.
+        outcomeFilter->addItem(QStringLiteral("%1 (%2)").arg(
+                                   outcomeText(outcome), numbers.toString(model->count(outcome))),
+                               outcomeText(outcome));
+    }
     connect(outcomeFilter, &QComboBox::currentIndexChanged, this, [this](int index) {
         proxy->setFilterRegularExpression(
-            index <= 0
-                ? QString()
-                : QLatin1Char('^') + QRegularExpression::escape(outcomeFilter->itemText(index)) +
-                      QLatin1Char('$'));
+            index <= 0 ? QString()
+                       : QLatin1Char('^') +
+                             QRegularExpression::escape(outcomeFilter->itemData(index).toString()) +
+                             QLatin1Char('$'));
     });
 
     view = new QTableView(this);
@@ -171,6 +209,7 @@ FileListDialog::FileListDialog(const QStringList& paths, const FileRecords& reco
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     addPathButtons(buttons, [this] { return selectedPaths(); });
+    addRowButtons(buttons, paths, records);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -178,6 +217,52 @@ FileListDialog::FileListDialog(const QStringList& paths, const FileRecords& reco
     layout->addWidget(view);
     layout->addWidget(buttons);
     resize(900, 480);
+}
+
+void FileListDialog::addRowButtons(QDialogButtonBox* buttons, const QStringList& paths,
+                                   const FileRecords& records)
+{
+    QPushButton* copyRows = buttons->addButton(tr("Copy Rows"), QDialogButtonBox::ActionRole);
+    copyRows->setObjectName(QStringLiteral("btnCopyRows"));
+    copyRows->setWhatsThis(tr("Copies the selected rows with all their columns, separated by "
+                              "tabs, for a spreadsheet"));
+    connect(copyRows, &QPushButton::clicked, this,
+            [this] { QApplication::clipboard()->setText(selectedRowsText()); });
+    auto* copyKey = new QShortcut(QKeySequence::Copy, view, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, copyRows, &QPushButton::click);
+    QPushButton* save = buttons->addButton(tr("Save as CSV..."), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("btnSaveCsv"));
+    save->setWhatsThis(tr("Saves every file of the analysis as CSV, with the columns of "
+                          "lenstally-report --files"));
+    // The session keeps the files and records while the dialog is open.
+    connect(save, &QPushButton::clicked, this, [this, files = &paths, kept = &records] {
+        const QString fileName = QFileDialog::getSaveFileName(
+            this, tr("Save the File List"), QDir::homePath(), tr("CSV File (*.csv)"));
+        if (fileName.isEmpty())
+            return;
+        FileListExporter list(withFilterSuffix(fileName, QStringLiteral("(*.csv)")), *files, *kept);
+        if (!list.write())
+            QMessageBox::information(this, windowTitle(),
+                                     exportErrorMessage(list.error(), fileName), QMessageBox::Ok);
+    });
+}
+
+QString FileListDialog::selectedRowsText() const
+{
+    QStringList lines;
+    QStringList headings;
+    for (int column = 0; column < proxy->columnCount(); ++column)
+        headings << proxy->headerData(column, Qt::Horizontal).toString();
+    lines << headings.join(QLatin1Char('\t'));
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        if (!view->selectionModel()->isRowSelected(row, QModelIndex()))
+            continue;
+        QStringList cells;
+        for (int column = 0; column < proxy->columnCount(); ++column)
+            cells << proxy->index(row, column).data().toString();
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QStringList FileListDialog::selectedPaths() const

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -73,11 +74,26 @@ void FolderList::addFolders(const QStringList& folders)
 
 void FolderList::chooseFolder()
 {
-    const QString start = list->count() > 0 ? list->item(list->count() - 1)->text() : QString();
+    // The last folder added, else the last listed, else the window's: never the folder the
+    // program happened to start in.
+    QStringList candidates{lastChosen};
+    if (list->count() > 0)
+        candidates << list->item(list->count() - 1)->text();
+    if (fallback)
+        candidates << fallback();
+    QString start = QDir::homePath();
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (!candidate.trimmed().isEmpty() && QFileInfo(candidate).isDir()) {
+            start = candidate;
+            break;
+        }
+    }
     const QString folder =
         QFileDialog::getExistingDirectory(this, tr("Add Folder"), start, QFileDialog::ShowDirsOnly);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
+        lastChosen = folder;
         addFolders({QDir::toNativeSeparators(folder)});
+    }
 }
 
 void FolderList::removeSelected()

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class QListWidget;
 class QPushButton;
 
@@ -24,6 +26,9 @@ public:
     // Appends those of the folders not listed yet.
     void addFolders(const QStringList& folders);
 
+    // Where Add... opens when no folder was added yet: the window's folder.
+    void setFallbackFolder(std::function<QString()> folder) { fallback = std::move(folder); }
+
     QPushButton* addButton() const { return btnAdd; }
     QPushButton* removeButton() const { return btnRemove; }
     QListWidget* listWidget() const { return list; }
@@ -35,6 +40,8 @@ private:
     QListWidget* list;
     QPushButton* btnAdd;
     QPushButton* btnRemove;
+    std::function<QString()> fallback;
+    QString lastChosen; // the folder Add... added last
 };
 
 #endif

@@ -162,8 +162,10 @@ InsightsTab::InsightsTab(QWidget* parent)
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
+    // Every column as wide as its longest cell, lens names whole (a narrow window scrolls);
+    // the last takes what is left.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setSectionResizeMode(LensColumn, QHeaderView::Stretch);
+    view->horizontalHeader()->setStretchLastSection(true);
     view->setWhatsThis(
         tr("Lens usage, one row per lens of the Lens table: its pictures and share; the "
            "lens's own range and largest apertures (from its specification, maker notes or "

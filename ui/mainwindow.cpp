@@ -6,13 +6,13 @@
 #include "core/catalog/catalog.h"
 #include "core/session/analysissession.h"
 #include "core/view/resultview.h"
-#include "export/exportcontext.h"
 #include "export/exporter.h"
 #include "export/resultexport.h"
 #include "ui/aboutdialog.h"
 #include "ui/resulttabs.h"
 #include "ui/runline.h"
 #include "ui/settingspanel.h"
+#include "ui/windowlayout.h"
 #include "ui/windowsettings.h"
 
 #include <QCloseEvent>
@@ -21,12 +21,14 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+#include <QToolButton>
 #include <QUrl>
 #include <QWhatsThis>
 
@@ -47,23 +49,33 @@ MainWindow::MainWindow(QWidget* parent)
     settingsPanel = new SettingsPanel(ui, this);
     runLine = new RunLine(ui, session, this);
     resultTabs = new ResultTabs(ui, session, this);
-    orderAddedControls(QList<QWidget*>{runLine->filesButton()} + settingsPanel->addedControls());
-    // Enter in the folder field starts the analysis, as Start would (never stops one).
-    connect(ui->txtFolderName, &QLineEdit::returnPressed, this, [this] {
-        if (!session->isRunning())
-            ui->btnStart->click();
-    });
+    windowLayout = new WindowLayout(ui, settingsPanel->addedBoxes(), this);
+    orderAddedControls(QList<QWidget*>{runLine->filesButton()} + settingsPanel->addedControls() +
+                       QList<QWidget*>{windowLayout->foldButton()});
+    // Enter in the folder, Make or Model field starts the analysis, as Start would (never
+    // stops one).
+    for (QLineEdit* field : {ui->txtFolderName, ui->txtMake, ui->txtModel}) {
+        connect(field, &QLineEdit::returnPressed, this, [this] {
+            if (!session->isRunning())
+                ui->btnStart->click();
+        });
+    }
     setAcceptDrops(true);
+    resultTabs->addViews();
+    windowLayout->listViews();
+    orderAddedControls(QList<QWidget*>{windowLayout->viewList()});
+    // Results that no longer answer the settings say so until the next run.
+    connect(settingsPanel, &SettingsPanel::edited, this, [this] {
+        if (resultTabs->shownView() && !session->isRunning())
+            runLine->showSettingsChanged(!settingsPanel->request().countsAs(session->request()));
+    });
     // A few rows of the lists at the least, so the window fits a small screen (1280 x 800
-    // at scale 2 leaves 640 x 400), where it starts smaller.
+    // at scale 2 leaves 640 x 400).
     ui->tabWidget->setMinimumHeight(ui->tabWidget->tabBar()->sizeHint().height() +
                                     fontMetrics().height() * 5);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QSize room = screen->availableSize();
-        if (width() > room.width() || height() > room.height())
-            resize(size().boundedTo(room).expandedTo(minimumSizeHint()));
-    }
-    resultTabs->addViews();
+    // A first start takes most of the screen; later ones restore the size they had.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(WindowLayout::firstSize(screen->availableSize(), minimumSizeHint()));
 }
 
 void MainWindow::orderAddedControls(const QList<QWidget*>& added)
@@ -163,27 +175,10 @@ void MainWindow::on_btnExport_clicked()
         return;
     }
     const auto make = [this](const QString& fileName) { return createExporter(fileName); };
-    // What is shown: with a selection, every table of the selected pictures only, kept
-    // here until the exporter has written them.
-    std::array<StatTable, StatKindCount> selectedTables;
-    const auto fill = [this, &selectedTables](Exporter& exporter, const QString& fileName) {
-        const ResultView& view = *resultTabs->shownView();
-        TableSet tables = session->result().tableSet();
-        if (!view.selection().isEmpty()) {
-            tabulateSelection(view.result().tableSet(), view.selection(), view.pictures(),
-                              selectedTables);
-            for (int kind = 0; kind < StatKindCount; ++kind)
-                tables[size_t(kind)] = &selectedTables[size_t(kind)];
-        }
-        // The exports write each table in share order.
-        for (StatTable* table : tables)
-            showInBothOrders(
-                *table, [](const StatTable&) {}, [](const StatTable&) {});
-        exporter.sections = exportSections(exportFormatFor(fileName), tables);
-        if (lastAnalysis)
-            exporter.context = *lastAnalysis;
-        exporter.context.insights = view.insights();
-        exporter.context.where = view.selection();
+    // What is shown, selection and all; the exporter keeps the view while it writes.
+    const auto fill = [this](Exporter& exporter, const QString& fileName) {
+        exportView(exporter, exportFormatFor(fileName), resultTabs->shownView());
+        exporter.context.catalogKinds = catalogKindKeys(session->catalogs());
         exporter.cancelled = [this] { return exportWaits(); };
     };
     // A success is said in the outcome line, with no box to click away; a failure keeps its box.
@@ -250,7 +245,7 @@ void MainWindow::on_btnStart_clicked()
     request.jobs = readingJobs();
     request.cacheFile = ReadingCache::defaultPath();
     if (!request.folder.trimmed().isEmpty())
-        settingsPanel->addRecent(request.folders());
+        settingsPanel->addRecent(request.folders(), request.exclude);
     saveSettings();
 
     // The walk runs in the session too, so a slow or huge folder never freezes the window;
@@ -258,8 +253,6 @@ void MainWindow::on_btnStart_clicked()
     ui->btnExport->setEnabled(false);
     // Nothing of the last run stays in sight under the new one, its selection included.
     resultTabs->clear();
-    lastAnalysis =
-        std::make_unique<ExportContext>(makeExportContext(request, OutcomeCounts(), QDateTime()));
     runLine->started();
     session->start(request);
 }
@@ -273,6 +266,7 @@ WindowState MainWindow::windowState() const
     state.exportFolder = saver.lastFolder;
     state.exportFilter = saver.lastFilter;
     state.recent = settingsPanel->recent();
+    state.recentExclude = settingsPanel->recentPatterns();
     return state;
 }
 
@@ -287,7 +281,7 @@ void MainWindow::rememberSettings()
         ui->tabWidget->setCurrentIndex(state.tab);
     saver.lastFolder = state.exportFolder;
     saver.lastFilter = state.exportFilter;
-    settingsPanel->setRecent(state.recent);
+    settingsPanel->setRecent(state.recent, state.recentExclude);
 }
 
 void MainWindow::saveSettings()
@@ -309,11 +303,9 @@ void MainWindow::analysisFinished()
     ui->btnExport->setEnabled(true);
     if (!runLine->finished())
         return;
-    lastAnalysis->analysedAt = session->finishedAt();
-    lastAnalysis->outcomes = session->result().outcomes;
-    lastAnalysis->catalogKinds = catalogKindKeys(session->catalogs());
     resultTabs->showResult();
     runLine->showOutcome();
+    windowLayout->setResultsShown(true);
 }
 
 void MainWindow::on_btnAbout_clicked()

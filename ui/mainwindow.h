@@ -16,7 +16,7 @@ class QSettings;
 class ResultTabs;
 class RunLine;
 class SettingsPanel;
-struct ExportContext;
+class WindowLayout;
 struct WindowState;
 
 namespace Ui {
@@ -79,9 +79,8 @@ private:
     SettingsPanel* settingsPanel;
     RunLine* runLine;
     ResultTabs* resultTabs;
+    WindowLayout* windowLayout;
     ExportSaver saver;
-    // The request and end of the last analysis, for the exports that tell them.
-    std::unique_ptr<ExportContext> lastAnalysis;
     std::unique_ptr<QSettings> settings; // set once the window remembers its settings
     // An export waits for a FIFO's reader: Stop (the Start button) and Close end the wait.
     bool exportWaiting = false;

@@ -38,18 +38,16 @@ ResultTabs::ResultTabs(Ui::MainWindow* form, AnalysisSession* session, QWidget* 
 
 void ResultTabs::addViews()
 {
+    // The lists come right after the tab bar in the keyboard order, as they always did.
+    QWidget* previous = ui->tabWidget;
     for (int kind = 0; kind < StatKindCount; ++kind) {
-        // The form holds the first tables' tabs; the others are made alike.
-        if (ui->tabWidget->count() <= kind) {
-            QWidget* page = addTablePage(ui->tabWidget, StatKind(kind));
-            if (kind == Hour) {
-                weekHours = new WeekHourMap(page);
-                weekHours->setObjectName(QStringLiteral("weekHourMap"));
-                static_cast<QGridLayout*>(page->layout())->addWidget(weekHours, 1, 0);
-            }
+        addTablePage(StatKind(kind));
+        if (tableKind(StatKind(kind)).weekHourMap)
+            addWeekHourMap();
+        for (QTreeView* list : {lists[size_t(kind)].byValue, lists[size_t(kind)].byShare}) {
+            QWidget::setTabOrder(previous, list);
+            previous = list;
         }
-        setUpLists(StatKind(kind));
-        addChart(StatKind(kind));
     }
     insightsTab = new InsightsTab(ui->tabWidget);
     insightsTab->setObjectName(QStringLiteral("insightsTab"));
@@ -63,15 +61,67 @@ void ResultTabs::addViews()
     ui->tabWidget->addTab(insightsTab, tr("Insights"));
 }
 
-void ResultTabs::setUpLists(StatKind kind)
+void ResultTabs::addWeekHourMap()
 {
-    // The tabs come in the order of the kinds, each with its two lists in a row.
-    const auto* row =
-        qobject_cast<QBoxLayout*>(ui->tabWidget->widget(int(kind))->layout()->itemAt(0)->layout());
+    QWidget* page = ui->tabWidget->widget(ui->tabWidget->count() - 1);
+    weekHours = new WeekHourMap(page);
+    weekHours->setObjectName(QStringLiteral("weekHourMap"));
+    static_cast<QGridLayout*>(page->layout())->addWidget(weekHours, 1, 0);
+}
+
+void ResultTabs::addTablePage(StatKind kind)
+{
+    const TableKind& k = tableKind(kind);
+    auto* page = new QWidget(ui->tabWidget);
+    page->setObjectName(QStringLiteral("tab") + listObjectName(kind, false).mid(4));
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(11, 11, 11, 11);
+    // The chart across the whole tab, the two lists side by side below it: the chart has
+    // room at any window size, and each list keeps its counts in sight.
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    grid->addLayout(column, 0, 0);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(6);
     Lists& shown = lists[size_t(kind)];
     shown.model = new ResultTableModel(kind, this);
-    shown.byValue = qobject_cast<QTreeView*>(row->itemAt(0)->widget());
-    shown.byShare = qobject_cast<QTreeView*>(row->itemAt(1)->widget());
+    shown.chart = new TableChart(kind, page);
+    shown.chart->setObjectName(QStringLiteral("chart%1").arg(int(kind)));
+    shown.chart->setModel(shown.model);
+    column->addWidget(shown.chart, 1);
+    column->addLayout(row, 1);
+    for (const bool byShare : {false, true}) {
+        auto* list = new QTreeView(page);
+        list->setObjectName(listObjectName(kind, byShare));
+        list->setWhatsThis(listHelpText(kind, byShare));
+        list->setRootIsDecorated(false);
+        list->header()->setDefaultSectionSize(k.keyUnit == KeyUnit::None ? 100 : 75);
+        row->addWidget(list, 1);
+        (byShare ? shown.byShare : shown.byValue) = list;
+    }
+    ui->tabWidget->addTab(page, tr(k.tabTitle));
+    setUpLists(kind);
+    // A click on a bar chooses its row as a click in the list does (Ctrl adds or removes it).
+    connect(shown.chart, &TableChart::barClicked, this,
+            [this, kind](int id, Qt::KeyboardModifiers modifiers) {
+                const Lists& own = lists[size_t(kind)];
+                const int row = own.model->rowOfId(id);
+                if (row < 0)
+                    return;
+                const auto* ordered =
+                    static_cast<const QSortFilterProxyModel*>(own.byValue->model());
+                const QModelIndex index = ordered->mapFromSource(own.model->index(row, 0));
+                own.byValue->selectionModel()->select(
+                    index, (modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle
+                                                            : QItemSelectionModel::ClearAndSelect) |
+                               QItemSelectionModel::Rows);
+                own.byValue->scrollTo(index);
+            });
+}
+
+void ResultTabs::setUpLists(StatKind kind)
+{
+    Lists& shown = lists[size_t(kind)];
     // Every list's "%" column shows its share as a bar as well.
     auto* shareBars = new ShareBarDelegate(this);
     for (QTreeView* list : {shown.byValue, shown.byShare}) {
@@ -94,21 +144,6 @@ void ResultTabs::setUpLists(StatKind kind)
         header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
         list->setTextElideMode(Qt::ElideMiddle);
     }
-}
-
-void ResultTabs::addChart(StatKind kind)
-{
-    Lists& shown = lists[size_t(kind)];
-    QWidget* page = shown.byValue->parentWidget();
-    // The lists' row holds the two lists; the chart goes first. The lists keep a little
-    // more room each, so that "Unknown" and the counts stay whole at the first size.
-    auto* row = qobject_cast<QBoxLayout*>(page->layout()->itemAt(0)->layout());
-    shown.chart = new TableChart(kind, page);
-    shown.chart->setObjectName(QStringLiteral("chart%1").arg(int(kind)));
-    shown.chart->setModel(shown.model);
-    row->insertWidget(0, shown.chart, 3);
-    for (int i = 1; i < row->count(); ++i)
-        row->setStretch(i, 4);
 }
 
 void ResultTabs::clear()
@@ -134,6 +169,10 @@ void ResultTabs::showResult()
         shown.chosenIds.clear();
     view = ResultView::make(session->result(), session->request(), session->finishedAt());
     applySelection();
+    // The answer first, what the tables add up to; later runs keep the tab the user chose.
+    if (!shownOnce)
+        ui->tabWidget->setCurrentWidget(insightsTab);
+    shownOnce = true;
 }
 
 QString ResultTabs::rowTitle(StatKind kind, const QString& label, int pictures) const

@@ -60,9 +60,12 @@ private:
         TableChart* chart = nullptr;
         std::vector<int> chosenIds; // the rows chosen, by id, in the order chosen
     };
-    // The lists of a kind: the two lists of its tab, in the tab's order.
+    // A kind's tab: its chart, then its lists by value and by share.
+    void addTablePage(StatKind kind);
+    // The week's heat map under the charts of the page added last.
+    void addWeekHourMap();
+    // Makes a kind's two lists show its model, choosable, with share bars.
     void setUpLists(StatKind kind);
-    void addChart(StatKind kind);
     // The title of a row's list: the table, the value with its unit and the pictures
     // ("Focal Length (35mm) 50 mm: 3 pictures").
     QString rowTitle(StatKind kind, const QString& label, int pictures) const;
@@ -88,6 +91,7 @@ private:
     std::shared_ptr<const ResultView> view;
     SelectionBar* selectionBar;
     QShortcut* showAllKey;
+    bool shownOnce = false; // a result was shown since the window opened
     bool refilling = false; // the lists are being refilled: their selection is not the user's
     WeekHourMap* weekHours = nullptr; // on the Hour tab
 };

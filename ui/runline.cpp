@@ -114,10 +114,13 @@ bool RunLine::finished()
         // The classic message box says "Invalid Folder" alone; the others name the folder.
         // With several folders it names the one at fault, as the others do.
         const AnalysisRequest& request = session->request();
-        const QString text = refusal == Refusal::BadCatalog ? session->catalogFailure()
-                             : refusal == Refusal::InvalidFolder && request.moreFolders.isEmpty()
-                                 ? refusalMessage(refusal)
-                                 : refusalLine(refusal, refusedFolder(request, refusal));
+        QString text = refusal == Refusal::InvalidFolder && request.moreFolders.isEmpty()
+                           ? refusalMessage(refusal)
+                           : refusalLine(refusal, refusedFolder(request, refusal));
+        if (refusal == Refusal::NoFiles)
+            text = noFilesLine(request, session->untickedFiles(), false);
+        else if (refusal == Refusal::BadCatalog)
+            text = session->catalogFailure();
         QMessageBox::warning(window, window->windowTitle(), text, QMessageBox::Ok);
         return false;
     }
@@ -169,6 +172,14 @@ void RunLine::showOutcome()
     // The line may be cut at the window's edge; its tool tip has it whole.
     const QString notes = (results.cacheWarnings + results.unlistedFolders).join(QLatin1Char('\n'));
     lblOutcome->setToolTip(notes.isEmpty() ? resultLine : resultLine + QLatin1Char('\n') + notes);
+}
+
+void RunLine::showSettingsChanged(bool changed)
+{
+    if (resultLine.isEmpty())
+        return;
+    lblOutcome->setText(changed ? tr("Settings changed: Start to update; ") + resultLine
+                                : resultLine);
 }
 
 void RunLine::showExported(const QString& fileName)

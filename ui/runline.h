@@ -34,6 +34,9 @@ public:
     bool finished();
     // Says what became of the files, after the results are in sight.
     void showOutcome();
+    // The settings no longer (or again) ask for what the results answer: said first,
+    // before the outcome, until the next run.
+    void showSettingsChanged(bool changed);
     // An export was written to fileName: said first, before the outcome.
     void showExported(const QString& fileName);
     // An export waits for a FIFO's reader: Start reads Stop meanwhile, and ends the wait.

@@ -25,6 +25,11 @@ SelectionBar::SelectionBar(QWidget* parent) : QWidget(parent)
     row->addWidget(line, 1);
     row->addWidget(showAll);
     connect(showAll, &QPushButton::clicked, this, &SelectionBar::showAllRequested);
+    // Its room is kept while it is hidden: the lists below never move under a double-click
+    // whose first click chose a row.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
     hide();
 }
 

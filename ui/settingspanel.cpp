@@ -9,10 +9,14 @@
 #include "ui/folderlist.h"
 #include "ui/windowsettings.h"
 
+#include <QAbstractButton>
+#include <QDateEdit>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 SettingsPanel::SettingsPanel(Ui::MainWindow* form, QWidget* window) : QObject(window), ui(form)
@@ -23,6 +27,7 @@ SettingsPanel::SettingsPanel(Ui::MainWindow* form, QWidget* window) : QObject(wi
     // Below the formats: further folders; Recent beside Browse.
     auto* lblMoreFolders = new QLabel(tr("More f&olders:"), ui->groupBox);
     moreFolders = new FolderList(ui->groupBox);
+    moreFolders->setFallbackFolder([this] { return ui->txtFolderName->text(); });
     lblMoreFolders->setBuddy(moreFolders->listWidget());
     ui->gridLayout->addWidget(lblMoreFolders, 2, 0, Qt::AlignTop);
     ui->gridLayout->addWidget(moreFolders, 2, 1, 1, 3);
@@ -34,7 +39,10 @@ SettingsPanel::SettingsPanel(Ui::MainWindow* form, QWidget* window) : QObject(wi
         tr("Folders and files left out, as patterns separated by \";\": \"*\" stands for "
            "any text, \"?\" for one character, \"[abc]\" for one of them; upper and lower "
            "case differ. A pattern is matched against each folder's and file's name, or, when "
-           "it holds a \"/\", against its path below the chosen folder (\"2019/*/edits\")"));
+           "it holds a \"/\", against its path below the chosen folder (\"2019/*/edits\": "
+           "\"*\" stays within one name); a leading \"*/\" stands for any folders, so "
+           "\"*/import\" leaves out every folder named import below the top. A folder left out "
+           "is not walked; the chosen folders are never left out"));
     lblExclude->setBuddy(txtExclude);
     // With the filters: what to leave out, beside the folders, keeps the form as low as it was.
     ui->gridLayout_3->addWidget(lblExclude, 2, 0);
@@ -70,6 +78,46 @@ SettingsPanel::SettingsPanel(Ui::MainWindow* form, QWidget* window) : QObject(wi
     });
     for (QWidget* widget : std::as_const(moreRow))
         widget->setVisible(false);
+    watchEdits({ui->groupBox, ui->groupBox_2, countingOptions});
+    // A remembered folder or filter is replaced by what is typed, not added to.
+    for (QLineEdit* field : {ui->txtFolderName, ui->txtMake, ui->txtModel, txtExclude})
+        field->installEventFilter(this);
+}
+
+bool SettingsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* focus =
+        event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event) : nullptr;
+    // A click places the cursor where it was clicked.
+    if (focus && focus->reason() != Qt::MouseFocusReason &&
+        focus->reason() != Qt::PopupFocusReason) {
+        if (auto* field = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, field, &QLineEdit::selectAll);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsPanel::watchEdits(const QList<QWidget*>& boxes)
+{
+    for (QWidget* box : boxes) {
+        for (auto* field : box->findChildren<QLineEdit*>())
+            connect(field, &QLineEdit::textChanged, this, &SettingsPanel::edited);
+        for (auto* button : box->findChildren<QAbstractButton*>()) {
+            if (button->isCheckable() && button != btnMore)
+                connect(button, &QAbstractButton::toggled, this, &SettingsPanel::edited);
+        }
+        for (auto* date : box->findChildren<QDateEdit*>())
+            connect(date, &QDateEdit::dateChanged, this, &SettingsPanel::edited);
+        for (auto* list : box->findChildren<QListWidget*>()) {
+            connect(list->model(), &QAbstractItemModel::rowsInserted, this, &SettingsPanel::edited);
+            connect(list->model(), &QAbstractItemModel::rowsRemoved, this, &SettingsPanel::edited);
+        }
+    }
+}
+
+QList<QWidget*> SettingsPanel::addedBoxes() const
+{
+    return {countingOptions};
 }
 
 QList<QWidget*> SettingsPanel::addedControls() const
@@ -138,15 +186,18 @@ void SettingsPanel::setFolders(const QStringList& folders)
         btnMore->setChecked(true);
 }
 
-void SettingsPanel::setRecent(const QList<QStringList>& recent)
+void SettingsPanel::setRecent(const QList<QStringList>& recent,
+                              const QHash<QString, QStringList>& patterns)
 {
     recentFolders = recent;
+    recentExclude = patterns;
     fillRecentMenu();
 }
 
-void SettingsPanel::addRecent(const QStringList& folders)
+void SettingsPanel::addRecent(const QStringList& folders, const QStringList& patterns)
 {
-    setRecent(withRecent(recentFolders, folders));
+    recentExclude.insert(recentKey(folders), patterns);
+    setRecent(withRecent(recentFolders, folders), recentExclude);
 }
 
 void SettingsPanel::fillRecentMenu()
@@ -158,7 +209,14 @@ void SettingsPanel::fillRecentMenu()
             label = tr("%1 and %n more", nullptr, int(folders.size() - 1)).arg(label);
         QAction* action = recentMenu->addAction(label);
         action->setToolTip(folders.join(QLatin1Char('\n')));
-        connect(action, &QAction::triggered, this, [this, folders] { setFolders(folders); });
+        connect(action, &QAction::triggered, this, [this, folders] {
+            setFolders(folders);
+            // The set's own patterns, not those of the set before it.
+            const QStringList patterns = recentExclude.value(recentKey(folders));
+            txtExclude->setText(patterns.join(QStringLiteral("; ")));
+            if (!patterns.isEmpty())
+                btnMore->setChecked(true);
+        });
     }
     btnRecent->setEnabled(!recentFolders.isEmpty());
 }

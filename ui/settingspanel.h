@@ -2,6 +2,7 @@
 #ifndef LENSTALLY_SETTINGSPANEL_H
 #define LENSTALLY_SETTINGSPANEL_H
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -42,15 +43,31 @@ public:
 
     // The last folder sets analysed, newest first, as the Recent menu offers them.
     const QList<QStringList>& recent() const { return recentFolders; }
-    void setRecent(const QList<QStringList>& recent);
-    // Puts a folder set first in the Recent menu.
-    void addRecent(const QStringList& folders);
+    // The patterns each recent set was analysed with (by recentKey()).
+    const QHash<QString, QStringList>& recentPatterns() const { return recentExclude; }
+    void setRecent(const QList<QStringList>& recent,
+                   const QHash<QString, QStringList>& patterns = {});
+    // Puts a folder set first in the Recent menu, with the patterns it is analysed with;
+    // choosing it again brings both back.
+    void addRecent(const QStringList& folders, const QStringList& patterns);
 
+    // The boxes the panel adds beside the form's own (the counting options).
+    QList<QWidget*> addedBoxes() const;
     // The controls added to the form, in their keyboard order.
     QList<QWidget*> addedControls() const;
 
+protected:
+    // Selects a field's text when the field gets the focus other than by a click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    // A setting was changed by hand or by the program.
+    void edited();
+
 private:
     void fillRecentMenu();
+    // Says edited() for every change to a control of the panel.
+    void watchEdits(const QList<QWidget*>& boxes);
 
     Ui::MainWindow* ui;
     CountingOptionsBox* countingOptions;
@@ -62,6 +79,7 @@ private:
     CatalogPicker* catalogPicker; // catalogs read beside the folders
     QMenu* recentMenu;
     QList<QStringList> recentFolders;
+    QHash<QString, QStringList> recentExclude;
 };
 
 #endif

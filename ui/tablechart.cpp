@@ -10,6 +10,7 @@
 #include "ui/resulttablemodel.h"
 
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr double unknownShare = 0.12; // of the plot's width, right, for the unknown row
+constexpr int minimumBar = 4;         // pixels, across and high
 
 QString picturesText(int count)
 {
@@ -34,7 +36,8 @@ TableChart::TableChart(StatKind kind, QWidget* parent) : QWidget(parent), kind(k
                     "and exposure times stand where they lie on a logarithmic scale, so that "
                     "24, 50 and 200 mm are as far apart as a photographer sees them; "
                     "\"Unknown\" stands apart on the right. Years are in order; cameras and "
-                    "lenses are ranked, most pictures first. Hover a bar for its numbers."));
+                    "lenses are ranked, most pictures first. Hover a bar for its numbers; "
+                    "click it to choose its row, as in the lists."));
 }
 
 void TableChart::clear()
@@ -61,7 +64,7 @@ void TableChart::setTable(const StatTable& table)
     largest = 0;
     for (const unsigned i : chartOrder(table, kind)) {
         const StatRow& row = *table.row(i);
-        bars.push_back({displayLabel(kind, row.label), row.key, row.count, row.percent});
+        bars.push_back({displayLabel(kind, row.label), row.key, row.count, row.percent, row.id});
         largest = std::max(largest, row.count);
     }
     hasAxis = chartForm(kind) == ChartForm::LogAxis && tableAxis(table, &axis);
@@ -127,8 +130,8 @@ void TableChart::paintColumns(QPainter& painter, const QRect& area)
     painter.drawLine(p.plot.bottomLeft(), p.plot.bottomRight());
     p.labelTop = p.plot.bottom() + 3;
     // Wide where there are few values, thin where there are many.
-    p.columnWidth = std::clamp(p.knownWidth / std::max<int>(3 * int(bars.size()), 1), 2,
-                               fm.averageCharWidth() * 2);
+    p.columnWidth = std::clamp(p.knownWidth / std::max<int>(3 * int(bars.size()), 1), minimumBar,
+                               std::max(minimumBar, fm.averageCharWidth() * 2));
     if (chartForm(kind) == ChartForm::LogAxis)
         paintOnAxis(p);
     else
@@ -137,7 +140,9 @@ void TableChart::paintColumns(QPainter& painter, const QRect& area)
 
 void TableChart::drawBar(Plot& p, size_t i, int centre, int width)
 {
-    const int h = std::max(1, int(double(bars[i].count) / largest * p.plot.height() + 0.5));
+    // Never thinner than a bar one can see and point at.
+    const int h =
+        std::max(minimumBar, int(double(bars[i].count) / largest * p.plot.height() + 0.5));
     const QRect r(centre - width / 2, p.plot.bottom() - h + 1, width, h);
     p.painter.fillRect(r, p.bar);
     barRects[i] = r;
@@ -146,6 +151,9 @@ void TableChart::drawBar(Plot& p, size_t i, int centre, int width)
 void TableChart::drawLabel(Plot& p, const QString& label, int centre) const
 {
     const int w = p.fm.horizontalAdvance(label);
+    // Whole at the plot's edges: a label there moves in rather than being cut.
+    centre = std::clamp(centre, p.plot.left() + w / 2 + 1,
+                        std::max(p.plot.left() + w / 2 + 1, p.plot.right() - w / 2 - 1));
     p.painter.setPen(p.text);
     p.painter.drawText(QRect(centre - w / 2 - 1, p.labelTop, w + 2, p.fm.height()), Qt::AlignCenter,
                        label);
@@ -156,14 +164,14 @@ void TableChart::paintOnAxis(Plot& p)
     const QRect& plot = p.plot;
     if (hasAxis) {
         const bool fractions = tableKind(kind).keyUnit == KeyUnit::Microseconds;
-        const int widest =
-            p.fm.horizontalAdvance(fractions ? QStringLiteral("1/8000") : QStringLiteral("1000"));
+        const int widest = p.fm.horizontalAdvance(
+            valueText(kind, fractions ? QStringLiteral("1/8000") : QStringLiteral("1000")));
         const double gap = double(widest + p.fm.averageCharWidth() * 2) / p.knownWidth;
         for (const qint64 key : axisTicks(kind, axis, gap)) {
             const int x = plot.left() + int(axis.position(key) * p.knownWidth);
             p.painter.setPen(p.grid);
             p.painter.drawLine(x, plot.top(), x, plot.bottom());
-            drawLabel(p, tickLabel(kind, key), x);
+            drawLabel(p, valueText(kind, tickLabel(kind, key)), x);
         }
     }
     for (size_t i = 0; i < bars.size(); ++i) {
@@ -215,7 +223,8 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
     int labelWidth = 0;
     for (size_t i = 0; i < bars.size() && int(i) < rows; ++i)
         labelWidth = std::max(labelWidth, fm.horizontalAdvance(bars[i].label));
-    labelWidth = std::min(labelWidth, area.width() * 2 / 5);
+    // A pixel to spare, so that a label that fits is not shortened by rounding.
+    labelWidth = std::min(labelWidth + 2, area.width() * 2 / 5);
     const int valueWidth = fm.horizontalAdvance(QStringLiteral("100.00 %")) + fm.averageCharWidth();
     const int barLeft = area.left() + labelWidth + fm.averageCharWidth();
     const int barSpan = std::max(1, area.right() - valueWidth - barLeft);
@@ -229,7 +238,7 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
         painter.drawText(QRect(area.left(), top, labelWidth, pitch),
                          Qt::AlignVCenter | Qt::AlignLeft,
                          fm.elidedText(bars[i].label, Qt::ElideMiddle, labelWidth));
-        const int w = std::max(1, int(double(bars[i].count) / largest * barSpan + 0.5));
+        const int w = std::max(minimumBar, int(double(bars[i].count) / largest * barSpan + 0.5));
         const QRect r(barLeft, top + pitch / 6, w, pitch - pitch / 3);
         painter.fillRect(r, bar);
         barRects[i] = r;
@@ -237,6 +246,15 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
                          Qt::AlignVCenter | Qt::AlignLeft,
                          percentText(bars[i].percent) + QStringLiteral(" %"));
     }
+}
+
+QRect TableChart::barRect(int rowId) const
+{
+    for (size_t i = 0; i < bars.size() && i < barRects.size(); ++i) {
+        if (bars[i].id == rowId)
+            return barRects[i];
+    }
+    return QRect();
 }
 
 int TableChart::barAt(const QPoint& point) const
@@ -260,7 +278,8 @@ bool TableChart::event(QEvent* event)
             const Bar& b = bars[size_t(i)];
             QToolTip::showText(
                 help->globalPos(),
-                tr("%1: %2, %3 %").arg(b.label, picturesText(b.count), percentText(b.percent)),
+                tr("%1: %2, %3 %")
+                    .arg(valueText(kind, b.label), picturesText(b.count), percentText(b.percent)),
                 this);
         } else {
             QToolTip::hideText();
@@ -269,4 +288,14 @@ bool TableChart::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void TableChart::mousePressEvent(QMouseEvent* event)
+{
+    const int i = event->button() == Qt::LeftButton ? barAt(event->pos()) : -1;
+    if (i < 0) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    emit barClicked(bars[size_t(i)].id, event->modifiers());
 }

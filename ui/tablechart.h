@@ -16,7 +16,7 @@
 class ResultTableModel;
 class StatTable;
 
-// The chart of one table beside its lists: bars of the picture count per value. Numeric
+// The chart of one table above its lists: bars of the picture count per value. Numeric
 // values stand where they lie on a logarithmic axis, the unknown row apart at the right;
 // years in order; cameras and lenses as ranked bars, as many as fit. Drawn in the
 // window's palette.
@@ -34,13 +34,20 @@ public:
     void clear();
     // The number of bars it has to draw, the unknown row included.
     int barCount() const { return int(bars.size()); }
+    // Where the last paint drew the bar of a row (by id); empty when it drew none.
+    QRect barRect(int rowId) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // A click on a row's bar, by the row's id, with the keys held (Ctrl adds to the choice).
+    void barClicked(int rowId, Qt::KeyboardModifiers modifiers);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     struct Bar
@@ -49,6 +56,7 @@ private:
         qint64 key = 0;
         int count = 0;
         float percent = 0;
+        int id = 0; // the row's id in its table
     };
     // What one paint of the columns shares: the painter, fonts, colours and the plot.
     struct Plot

@@ -22,26 +22,6 @@ constexpr int hourRow = 16;   // pixels, for the hours above the grid
 
 } // namespace
 
-QWidget* addTablePage(QTabWidget* tabs, StatKind kind)
-{
-    const QString title = QString::fromLatin1(tableKind(kind).tabTitle);
-    auto* page = new QWidget(tabs);
-    auto* grid = new QGridLayout(page);
-    auto* row = new QHBoxLayout;
-    grid->addLayout(row, 0, 0);
-    for (const char* order : {"", "Sorted"}) {
-        auto* list = new QTreeView(page);
-        list->setObjectName(QStringLiteral("tree%1%2").arg(title, QLatin1String(order)));
-        list->setRootIsDecorated(false);
-        list->setWhatsThis(
-            *order ? QObject::tr("Displays the %1 statistics sorted by %").arg(title.toLower())
-                   : QObject::tr("Displays the %1 statistics in order").arg(title.toLower()));
-        row->addWidget(list);
-    }
-    tabs->insertTab(int(kind), page, title);
-    return page;
-}
-
 WeekHourMap::WeekHourMap(QWidget* parent) : QWidget(parent)
 {
     setWhatsThis(tr("The pictures of each hour of each weekday, darker for more; hover over "

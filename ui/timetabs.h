@@ -2,19 +2,11 @@
 #ifndef LENSTALLY_TIMETABS_H
 #define LENSTALLY_TIMETABS_H
 
-// The tabs of the tables the form does not hold (Hour, Weekday, Month), laid out as its
-// own, and the week's heat map on the Hour tab.
+// The week's heat map, shown on the page of the table whose description asks for it.
 
-#include "core/count/statkind.h"
 #include "core/view/weekhours.h"
 
 #include <QWidget>
-
-class QTabWidget;
-
-// Inserts a tab for a kind at its place, as the form's: a row of two lists, by value and
-// by share, in a grid; returns the page.
-QWidget* addTablePage(QTabWidget* tabs, StatKind kind);
 
 // Weekdays down, hours across: each cell's shade its share of the busiest cell, its
 // number on hover.

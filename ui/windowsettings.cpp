@@ -98,8 +98,11 @@ WindowState readWindowState(QSettings& settings, const WindowState& defaults)
         for (int i = 0; i < sets && i < recentLimit; ++i) {
             settings.setArrayIndex(i);
             const QStringList set = texts(settings, QStringLiteral("folders"), {});
-            if (!set.isEmpty() && !set.first().isEmpty())
+            if (!set.isEmpty() && !set.first().isEmpty()) {
                 state.recent << set;
+                state.recentExclude.insert(recentKey(set),
+                                           texts(settings, QStringLiteral("exclude"), {}));
+            }
         }
     }
     settings.endArray();
@@ -134,9 +137,16 @@ void writeWindowState(QSettings& settings, const WindowState& state)
     for (int i = 0; i < state.recent.size(); ++i) {
         settings.setArrayIndex(i);
         settings.setValue(QStringLiteral("folders"), state.recent.at(i));
+        settings.setValue(QStringLiteral("exclude"),
+                          state.recentExclude.value(recentKey(state.recent.at(i))));
     }
     settings.endArray();
     settings.sync();
+}
+
+QString recentKey(const QStringList& folders)
+{
+    return folders.join(QLatin1Char('\n'));
 }
 
 QList<QStringList> withRecent(const QList<QStringList>& recent, const QStringList& folders)

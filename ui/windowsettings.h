@@ -5,6 +5,7 @@
 #include "core/session/analysisrequest.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,12 @@ struct WindowState
     QString exportFolder;      // where the Save dialog opens
     QString exportFilter;      // the file type the Save dialog offers first
     QList<QStringList> recent; // the last folder sets analysed, newest first
+    // The patterns each recent set was analysed with, by recentKey().
+    QHash<QString, QStringList> recentExclude;
 };
+
+// The key of a folder set in WindowState::recentExclude.
+QString recentKey(const QStringList& folders);
 
 // The most folder sets the Recent menu keeps.
 constexpr int recentLimit = 10;

@@ -340,11 +340,16 @@ QString lensRangeText(const LensRange& range)
 
 QStringList lensUsageHeadings()
 {
-    return {
-        QStringLiteral("Lens"),       QStringLiteral("Pictures"),      QStringLiteral("%"),
-        QStringLiteral("Lens range"), QStringLiteral("Focal lengths"), QStringLiteral("Short end"),
-        QStringLiteral("Long end"),   QStringLiteral("Favourite"),     QStringLiteral("Widest"),
-        QStringLiteral("Wide open")};
+    return {QStringLiteral("Lens"),
+            QStringLiteral("Pictures"),
+            QStringLiteral("%"),
+            QStringLiteral("Lens range"),
+            QStringLiteral("Focal lengths"),
+            QStringLiteral("Short end %"),
+            QStringLiteral("Long end %"),
+            QStringLiteral("Favourite"),
+            QStringLiteral("Widest"),
+            QStringLiteral("Wide open %")};
 }
 
 QStringList lensUsageCells(const LensUsage& lens)
@@ -355,18 +360,15 @@ QStringList lensUsageCells(const LensUsage& lens)
     QString favourite;
     if (lens.favourite) {
         favourite = millimetres(*lens.favourite);
-        if (lens.favourite35mm)
+        // A 35 mm value that only repeats the focal length (a full-frame camera) is left out.
+        if (lens.favourite35mm && millimetres(*lens.favourite35mm) != favourite)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }
-    return {lens.label,
-            QString::number(lens.count),
-            percentText(lens.percent),
-            lensRangeText(lens.range),
-            focalRangeText(lens.shortest, lens.longest),
-            share(lens.atShortEnd),
-            share(lens.atLongEnd),
-            favourite,
-            QStringLiteral("f/") + tenthsLabel(lens.widest),
+    return {lens.label, QString::number(lens.count), percentText(lens.percent),
+            lensRangeText(lens.range), focalRangeText(lens.shortest, lens.longest),
+            share(lens.atShortEnd), share(lens.atLongEnd), favourite,
+            // No f-number known for the lens (only counted with --count-incomplete): no "f/0".
+            lens.widest > 0 ? QStringLiteral("f/") + tenthsLabel(lens.widest) : QString(),
             share(lens.wideOpen)};
 }

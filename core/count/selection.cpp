@@ -17,6 +17,28 @@ size_t idRange(const StatTable& table)
     return size_t(top);
 }
 
+// Marks the rows a label names: the row shown with it exactly, else those it names as typed
+// (two cameras that differ only in case stay apart when one is named exactly). False for
+// none.
+bool chooseRows(StatKind kind, const StatTable& table, const QString& label,
+                std::vector<char>& chosenRow)
+{
+    for (const bool exact : {true, false}) {
+        bool found = false;
+        for (unsigned i = 0; i < table.rowCount(); ++i) {
+            const StatRow* row = table.row(i);
+            if (exact ? displayLabel(kind, row->label) == label
+                      : labelNamesRow(kind, label, *row)) {
+                chosenRow[size_t(row->id)] = 1;
+                found = true;
+            }
+        }
+        if (found)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool Selection::isEmpty() const
@@ -136,17 +158,8 @@ SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& se
         // Chosen row ids as a lookup table: one array read per picture.
         std::vector<char> chosenRow(idRange(table), 0);
         for (const QString& label : labels) {
-            bool found = false;
-            for (unsigned i = 0; i < table.rowCount(); ++i) {
-                const StatRow* row = table.row(i);
-                if (displayLabel(StatKind(kind), row->label) == label) {
-                    chosenRow[size_t(row->id)] = 1;
-                    found = true;
-                }
-            }
-            if (!found)
-                pictures.unmatched.append(selectionKindTitle(StatKind(kind)) + QLatin1Char(' ') +
-                                          label);
+            if (!chooseRows(StatKind(kind), table, label, chosenRow))
+                pictures.unmatched.append(unmatchedLabelText(StatKind(kind), label, table));
         }
         const TableBits bit = TableBits(1u << kind);
         const std::vector<int>& rowOf = table.valueRows();

@@ -17,7 +17,8 @@
 #include <optional>
 #include <vector>
 
-// Rows chosen by their labels as the tables print them ("Unknown" included), per table. A
+// Rows chosen by their labels as the tables print them ("Unknown" included) or as typed
+// (labelNamesRow: "f/4", "24mm", any letter case), per table. A
 // picture is selected when, for every table with chosen labels, it is counted in one of
 // them: OR within a table, AND across tables.
 class Selection
@@ -73,7 +74,8 @@ struct SelectedPictures
     std::vector<TableBits> missed;
     int selected = 0; // pictures with no bit set
     int counted = 0;  // every counted picture
-    // The chosen labels that name no row with a counted picture, as "Lens RF 24-105".
+    // The chosen labels that name no row with a counted picture, as "Lens RF 24-105" or
+    // "Aperture f/4.5; closest: f/4, f/5.6" (unmatchedLabelText).
     QStringList unmatched;
 
     // True when the picture at a place is selected.

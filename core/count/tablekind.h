@@ -15,6 +15,7 @@
 #include <vector>
 
 struct StatRow;
+class StatTable;
 
 enum class ChartForm
 {
@@ -50,7 +51,13 @@ struct TableKind
     ChartForm chartForm;
     std::vector<qint64> familiarKeys; // the chart's ticks, smallest first
     bool classic;                     // in the tab-separated text and the ".htm" page
-    qint64 keyOffset = 0; // a Whole key less this is the value: an hour's key is hour + 1
+    // The window's lists: "tree" + listName (+ "Sorted" by share) and their help; a kind
+    // without them takes names made of its title.
+    const char* listName = nullptr;    // "Focal"
+    const char* byValueHelp = nullptr; // "Displays the focal length statistics sorted by mm"
+    const char* byShareHelp = nullptr; // "Displays the focal length statistics sorted by %"
+    qint64 keyOffset = 0;     // a Whole key less this is the value: an hour's key is hour + 1
+    bool weekHourMap = false; // its page shows the week's heat map, weekdays against hours
 };
 
 // The description of a table kind.
@@ -73,6 +80,22 @@ QString rowTitleText(StatKind kind, const QString& label);
 
 // A key as its unit writes it: "24", "2.8", "1/250", "2024"; "" for text rows.
 QString keyText(StatKind kind, qint64 key);
+
+// The object name of a kind's list in the window: "treeFocal", "treeFocalSorted".
+QString listObjectName(StatKind kind, bool byShare);
+
+// The What's This of a kind's list: "Displays the ISO statistics sorted by %".
+QString listHelpText(StatKind kind, bool byShare);
+
+// True when a label as typed names a row: its label as shown, in any letter case; for
+// numbers also the value with or without its unit and spaces ("f/4" and "4", "24mm" and
+// "24 mm", "ISO 3200", "1/250s" and "1/250"). The one rule of --where and the window.
+bool labelNamesRow(StatKind kind, const QString& typed, const StatRow& row);
+
+// A typed label that names no row of table as a message names it: "Aperture f/4.5;
+// closest: f/4, f/5.6" (the rows next below and above a number; for text, rows that hold
+// it or that it holds, ignoring case and spaces; no "closest" part when none is near).
+QString unmatchedLabelText(StatKind kind, const QString& typed, const StatTable& table);
 
 // The CSV Number column of a row: its key as a plain decimal ("24", "0.004", "2024"),
 // empty for text rows and, where the kind says so, for key 0.

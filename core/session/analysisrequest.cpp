@@ -6,6 +6,7 @@
 #include "core/walk/filecollector.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <dirent.h>
 
@@ -17,6 +18,16 @@ QStringList AnalysisRequest::extensions() const
 QStringList AnalysisRequest::folders() const
 {
     return QStringList{folder} + moreFolders;
+}
+
+bool AnalysisRequest::countsAs(const AnalysisRequest& o) const
+{
+    return folder == o.folder && moreFolders == o.moreFolders && exclude == o.exclude &&
+           jpeg == o.jpeg && tiff == o.tiff && raw == o.raw && heif == o.heif &&
+           makeText == o.makeText && exceptMake == o.exceptMake && modelText == o.modelText &&
+           exceptModel == o.exceptModel && estimate35mm == o.estimate35mm &&
+           pairsOnce == o.pairsOnce && takenFrom == o.takenFrom && takenUntil == o.takenUntil &&
+           makerNotes == o.makerNotes && countIncomplete == o.countIncomplete;
 }
 
 int AnalysisRequest::readingJobs() const
@@ -48,6 +59,46 @@ QString refusalLine(Refusal refusal, const QString& folder)
     if (refusal == Refusal::InvalidFolder || refusal == Refusal::UnreadableFolder)
         return refusalMessage(refusal) + QStringLiteral(": ") + folder;
     return refusalMessage(refusal);
+}
+
+namespace {
+
+// "A", "A or B", "A, B or C" (with "and" likewise).
+QString joined(const QStringList& names, const QString& last)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + last + names.last();
+}
+
+} // namespace
+
+QString noFilesLine(const AnalysisRequest& request, const FormatCounts& unticked, bool commandLine)
+{
+    static const char* const names[] = {"JPEG", "TIFF", "RAW", "HEIF"};
+    static const char* const options[] = {"--jpeg", "--tiff", "--raw", "--heif"};
+    const bool ticked[] = {request.jpeg, request.tiff, request.raw, request.heif};
+    const QLocale numbers(QLocale::English);
+    QStringList looked, there, counts;
+    int total = 0;
+    for (size_t format = 0; format < unticked.size(); ++format) {
+        if (ticked[format])
+            looked << QLatin1String(names[format]);
+        if (unticked[format] <= 0 || ticked[format])
+            continue;
+        total += unticked[format];
+        there << QLatin1String(commandLine ? options[format] : names[format]);
+        counts << numbers.toString(unticked[format]) + QLatin1Char(' ') + names[format];
+    }
+    if (there.isEmpty() || looked.isEmpty())
+        return refusalMessage(Refusal::NoFiles);
+    const QString found =
+        joined(counts, QStringLiteral(" and ")) +
+        (total == 1 ? QStringLiteral(" file is there") : QStringLiteral(" files are there"));
+    return QStringLiteral("No %1 files were found; %2: %3 %4")
+        .arg(joined(looked, QStringLiteral(" or ")), found,
+             commandLine ? QStringLiteral("add") : QStringLiteral("tick"),
+             joined(there, QStringLiteral(" or ")));
 }
 
 QString refusedFolder(const AnalysisRequest& request, Refusal refusal)
@@ -89,5 +140,6 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
     listing->unlistedFolders = std::move(walk.unlisted);
     listing->leftOutFolders = walk.leftOutFolders;
     listing->leftOutFiles = walk.leftOutFiles;
+    listing->unticked = walk.unticked;
     return listing->files.isEmpty() ? Refusal::NoFiles : Refusal::None;
 }

@@ -5,6 +5,8 @@
 // One description of an analysis, shared by the window, the report and the tests: what
 // to read, how to filter it, and the start checks with their refusals.
 
+#include "core/walk/filecollector.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,9 @@ struct AnalysisRequest
     // True when the analysis differs from the plain walk of one folder: more folders, or
     // patterns that leave things out.
     bool walksMore() const { return !moreFolders.isEmpty() || !exclude.isEmpty(); }
+    // True when other asks for the same count: the same folders, patterns, formats, filters
+    // and counting options (the reading threads and the cache aside).
+    bool countsAs(const AnalysisRequest& other) const;
 
     // The lower-case extensions of the ticked formats.
     QStringList extensions() const;
@@ -77,6 +82,12 @@ QString refusalMessage(Refusal refusal);
 // Folder: /path"), as the report prints it.
 QString refusalLine(Refusal refusal, const QString& folder);
 
+// The NoFiles refusal as one line: "No files were found" when no picture of another format
+// was met either; else what is there and how to count it: "No RAW files were found; 1,234
+// JPEG and 56 HEIF files are there: tick JPEG or HEIF" in the window, "...: add --jpeg or
+// --heif" for the command line.
+QString noFilesLine(const AnalysisRequest& request, const FormatCounts& unticked, bool commandLine);
+
 // The folder of the request that a refusal is about: the first one missing or not a
 // folder for InvalidFolder, the first one that cannot be listed for UnreadableFolder;
 // request.folder otherwise.
@@ -90,6 +101,7 @@ struct FileListing
     QStringList walkedFolders; // every folder listed, the chosen one first
     int leftOutFolders = 0;    // folders the request's patterns kept the walk out of
     int leftOutFiles = 0;      // files of the ticked formats the patterns left out
+    FormatCounts unticked{};   // picture files of the formats not ticked
 };
 
 // Checks every folder, walks them (none when only catalogs are asked for) and keeps the files of

@@ -173,6 +173,14 @@ QString numberLabel(float value)
 
 } // namespace
 
+FileNumbers FileRecords::numbers(int index) const
+{
+    if (!recorded(index))
+        return FileNumbers();
+    const Record& r = records[size_t(index)];
+    return FileNumbers{r.focalLength, r.focalLength35mm, r.aperture, r.iso, r.exposureTime};
+}
+
 FileLabels FileRecords::labels(int index) const
 {
     FileLabels l;

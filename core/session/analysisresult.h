@@ -66,6 +66,16 @@ struct FileLabels
     int messages = 0;
 };
 
+// The numbers behind a file's labels, for sorting: 0 where it has none.
+struct FileNumbers
+{
+    double focalLength = 0;
+    double focalLength35mm = 0;
+    double aperture = 0;
+    double iso = 0;
+    double exposureTime = 0; // in seconds
+};
+
 // What became of each file of an analysis and what was read from it, some 40 bytes a file:
 // the texts are kept once each, the date as a number.
 class FileRecords
@@ -79,6 +89,8 @@ public:
     bool recorded(int index) const;
     // The file's values as the tables label them; only for a recorded index.
     FileLabels labels(int index) const;
+    // The file's values as numbers; all 0 for an index not recorded.
+    FileNumbers numbers(int index) const;
     void clear();
 
 private:

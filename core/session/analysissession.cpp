@@ -28,6 +28,7 @@ bool AnalysisSession::start(const AnalysisRequest& request)
         return false;
     lastRequest = request;
     refused = Refusal::None;
+    unticked = FormatCounts();
     stopped = false;
     fileList.clear();
     sources = CatalogSources();
@@ -96,6 +97,7 @@ void AnalysisSession::run()
     watch.stop = stopRequested;
     FileListing listing;
     refused = listRequestFiles(lastRequest, &listing, &watch);
+    unticked = listing.unticked;
     if (refused == Refusal::NoFiles && !lastRequest.catalogs.isEmpty())
         refused = Refusal::None; // the catalogs may hold pictures
     if (refused == Refusal::None && !stopRequested()) {

@@ -59,6 +59,8 @@ public:
     // After the end: why the analysis did not start (None when it did), whether a stop
     // ended it early, the request it ran, the files it read in list order, and its result.
     Refusal refusal() const { return refused; }
+    // The picture files of the formats not asked for that the walk met.
+    const FormatCounts& untickedFiles() const { return unticked; }
     bool wasStopped() const { return stopped; }
     const AnalysisRequest& request() const { return lastRequest; }
     const QStringList& files() const { return fileList; }
@@ -98,6 +100,7 @@ private:
     std::function<void(const QString&, const QStringList&)> messageSink;
     AnalysisRequest lastRequest;
     Refusal refused = Refusal::None;
+    FormatCounts unticked{};
     bool stopped = false;
     QStringList fileList;
     CatalogSources sources;

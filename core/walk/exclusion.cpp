@@ -18,7 +18,10 @@ WalkExclusion::WalkExclusion(const QStringList& patterns)
             pattern.remove(0, pattern.startsWith(QLatin1Char('/')) ? 1 : 2);
         if (pattern.isEmpty())
             continue;
-        (isPath ? paths : names).push_back(fsname::encode(pattern));
+        if (pattern.startsWith(QLatin1String("*/")) && pattern.size() > 2)
+            belowAny.push_back(fsname::encode(pattern.mid(2)));
+        else
+            (isPath ? paths : names).push_back(fsname::encode(pattern));
     }
 }
 
@@ -32,6 +35,15 @@ bool WalkExclusion::excludes(const QByteArray& relativePath, const char* name) c
         // FNM_PATHNAME: a "*" never spans folders, so "2019/*/edits" is one level deep.
         if (::fnmatch(pattern.constData(), relativePath.constData(), FNM_PATHNAME) == 0)
             return true;
+    }
+    // "*/import": the rest of the pattern below one or more folders, at any depth.
+    for (const QByteArray& pattern : belowAny) {
+        for (qsizetype slash = relativePath.indexOf('/'); slash >= 0;
+             slash = relativePath.indexOf('/', slash + 1)) {
+            if (::fnmatch(pattern.constData(), relativePath.constData() + slash + 1,
+                          FNM_PATHNAME) == 0)
+                return true;
+        }
     }
     return false;
 }

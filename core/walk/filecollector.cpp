@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <dirent.h>
@@ -52,6 +53,22 @@ QStringList pictureExtensions(bool jpeg, bool tiff, bool raw, bool heif)
 
 namespace {
 
+// The format of a folded extension (the index into FormatCounts), or -1 for none.
+int formatOf(const QString& folded)
+{
+    static const QHash<QString, int> formats = [] {
+        QHash<QString, int> all;
+        for (int format = 0; format < 4; ++format) {
+            const QStringList extensions =
+                pictureExtensions(format == 0, format == 1, format == 2, format == 3);
+            for (const QString& ext : extensions)
+                all.insert(ext.toCaseFolded(), format);
+        }
+        return all;
+    }();
+    return formats.value(folded, -1);
+}
+
 // Case folding is what a case-insensitive QString::compare applies.
 QSet<QString> foldedSet(const QStringList& extensions)
 {
@@ -79,6 +96,7 @@ struct Folder
     QByteArray relative;   // below the root ("a/b"); kept only when patterns leave things out
     int leftOutFolders = 0;
     int leftOutFiles = 0;
+    FormatCounts unticked{}; // picture files of the formats not looked for
     QStringList files;
     std::vector<char> viaLink;                       // per file: reached through a symbolic link
     std::vector<std::unique_ptr<Folder>> subfolders; // in the order the listing gave them
@@ -134,11 +152,14 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         };
         if (isFile) {
             const QString fileName = fsname::decode(name);
-            if (folded.contains(suffixOf(fileName).toCaseFolded())) {
+            const QString suffix = suffixOf(fileName).toCaseFolded();
+            if (folded.contains(suffix)) {
                 if (leftOut())
                     ++folder->leftOutFiles;
                 else
                     matching.push_back({fileName.toLower(), fileName, linked || !folder->descend});
+            } else if (const int format = formatOf(suffix); format >= 0 && !leftOut()) {
+                ++folder->unticked[size_t(format)]; // said when nothing else is found
             }
         } else if (isFolder && folder->descend && name[0] != '.') {
             if (leftOut()) {
@@ -213,6 +234,8 @@ void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStr
     if (counts) {
         counts->leftOutFolders += folder.leftOutFolders;
         counts->leftOutFiles += folder.leftOutFiles;
+        for (size_t format = 0; format < counts->unticked.size(); ++format)
+            counts->unticked[format] += folder.unticked[format];
     }
     if (folder.unlisted && unlisted)
         unlisted->append(folder.path.isEmpty() ? QStringLiteral("/") : folder.path);
@@ -290,18 +313,28 @@ QString collectRoot(const QString& folder)
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
-QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs,
-                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked)
+namespace {
+
+// Walks one chosen folder with nothing left out: its files, once each, into files.
+void walkOne(const QString& folder, const QSet<QString>& folded, int jobs, const WalkWatch* watch,
+             QStringList* files, QStringList* unlisted, QStringList* walked, FolderWalk* counts)
 {
-    const QSet<QString> folded = foldedSet(extensions);
-    QStringList files;
     Folder root;
     root.path = rootPath(folder);
     root.nativePath = fsname::encode(collectRoot(folder));
     readTree(&root, folded, std::max(jobs, 1), watch, nullptr);
     std::vector<char> viaLink;
-    gather(root, &files, &viaLink, unlisted, walked);
-    dropLinkedTwins(root.path, &files, viaLink);
+    gather(root, files, &viaLink, unlisted, walked, counts);
+    dropLinkedTwins(root.path, files, viaLink);
+}
+
+} // namespace
+
+QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs,
+                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked)
+{
+    QStringList files;
+    walkOne(folder, foldedSet(extensions), jobs, watch, &files, unlisted, walked, nullptr);
     return files;
 }
 
@@ -334,12 +367,12 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
 {
     FolderWalk result;
     // One folder and nothing left out is the plain walk, to the byte.
+    const QSet<QString> folded = foldedSet(extensions);
     if (folders.size() == 1 && exclusion.isEmpty()) {
-        result.files = collectFiles(folders.first(), extensions, jobs, &result.unlisted, watch,
-                                    &result.walked);
+        walkOne(folders.first(), folded, jobs, watch, &result.files, &result.unlisted,
+                &result.walked, &result);
         return result;
     }
-    const QSet<QString> folded = foldedSet(extensions);
     std::vector<RootWalk> walks;
     QSet<QString> rootsSeen;
     QSet<QString> unlistedSeen;

@@ -7,11 +7,15 @@
 #include <QAtomicInt>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 // The lower-case extensions (without dot) of the ticked formats: JPEG, TIFF, RAW, then
 // HEIF (HEIC and AVIF included).
 QStringList pictureExtensions(bool jpeg, bool tiff, bool raw, bool heif = false);
+
+// Files of each picture format, in the order JPEG, TIFF, RAW, HEIF.
+using FormatCounts = std::array<int, 4>;
 
 // How a caller follows a walk: found counts the matching files listed so far; stop is
 // asked before each folder, and once it says true the walk ends with what it has.
@@ -37,11 +41,12 @@ QStringList collectFiles(const QString& folder, const QStringList& extensions, i
 // What a walk of several folders found.
 struct FolderWalk
 {
-    QStringList files;      // each file once, at its first place
-    QStringList unlisted;   // the folders that could not be listed, each once
-    QStringList walked;     // the folders listed, each chosen one before its subfolders
-    int leftOutFolders = 0; // folders the exclusion kept the walk out of
-    int leftOutFiles = 0;   // files of the extensions the exclusion did not list
+    QStringList files;       // each file once, at its first place
+    QStringList unlisted;    // the folders that could not be listed, each once
+    QStringList walked;      // the folders listed, each chosen one before its subfolders
+    int leftOutFolders = 0;  // folders the exclusion kept the walk out of
+    int leftOutFiles = 0;    // files of the extensions the exclusion did not list
+    FormatCounts unticked{}; // picture files of the formats not asked for, not left out
 };
 
 // collectFiles over each of folders in turn, leaving out what exclusion names: a file
