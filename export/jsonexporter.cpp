@@ -4,28 +4,13 @@
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
 #include "core/view/comparison.h"
+#include "export/jsonwriter.h"
 
 #include <QIODevice>
 
 namespace {
 
-QString boolean(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-// A date as "YYYY-MM-DD", or null.
-QString date(const QDate& day)
-{
-    return day.isValid() ? JSONExporter::string(day.toString(Qt::ISODate)) : QStringLiteral("null");
-}
-
-// {"text": "...", "except": false}
-QString nameFilter(const QString& text, bool except)
-{
-    return QStringLiteral("{\"text\": ") + JSONExporter::string(text) +
-           QStringLiteral(", \"except\": ") + boolean(except) + QLatin1Char('}');
-}
+using Layout = JsonWriter::Layout;
 
 // A share as a JSON number with two decimals; shares are finite, but a number it must be.
 QString percentNumber(float percent)
@@ -40,295 +25,238 @@ QString tenthsNumber(qint64 tenths)
     return tenthsLabel(tenths);
 }
 
-template <typename T, typename F> QString orNull(const std::optional<T>& value, F format)
-{
-    return value ? format(*value) : QStringLiteral("null");
-}
-
 // A lens range's number: as recorded, without trailing zeros.
 QString rangeNumber(float value)
 {
     return QString::number(double(value), 'g', 6);
 }
 
+template <typename T, typename F>
+void numberOrNull(JsonWriter& json, const std::optional<T>& value, F format)
+{
+    if (value)
+        json.number(format(*value));
+    else
+        json.null();
+}
+
+// {"text": "...", "except": false}
+void nameFilter(JsonWriter& json, const char* key, const QString& text, bool except)
+{
+    json.key(key).beginObject(Layout::Inline).key("text").string(text);
+    json.key("except").boolean(except).end();
+}
+
+// A date as "YYYY-MM-DD", or null.
+void date(JsonWriter& json, const char* key, const QDate& day)
+{
+    json.key(key);
+    if (day.isValid())
+        json.string(day.toString(Qt::ISODate));
+    else
+        json.null();
+}
+
+void stringArray(JsonWriter& json, const char* key, const QStringList& texts)
+{
+    json.key(key).beginArray(Layout::Inline);
+    for (const QString& text : texts)
+        json.string(text);
+    json.end();
+}
+
 // One lens of "insights": its usage, its own range and largest apertures; null where unknown.
-QString lensObject(const LensUsage& l)
+void lensObject(JsonWriter& json, const LensUsage& l)
 {
     const LensRange& r = l.range;
-    const QString range = r.known() ? QStringLiteral("{\"from\": %1, \"to\": %2, \"source\": %3}")
-                                          .arg(rangeNumber(r.from), rangeNumber(r.to),
-                                               JSONExporter::string(lensRangeSourceText(r.source)))
-                                    : QStringLiteral("null");
-    const QString maxAperture =
-        r.known() && r.hasApertures()
-            ? QStringLiteral("{\"atShort\": %1, \"atLong\": %2}")
-                  .arg(rangeNumber(r.apertureAtShort), rangeNumber(r.apertureAtLong))
-            : QStringLiteral("null");
-    return QStringLiteral("{\"label\": ") + JSONExporter::string(l.label) +
-           QStringLiteral(", \"count\": ") + QString::number(l.count) +
-           QStringLiteral(", \"percent\": ") + percentNumber(l.percent) +
-           QStringLiteral(", \"range\": ") + range + QStringLiteral(", \"maxAperture\": ") +
-           maxAperture + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
-           QStringLiteral(", \"longest\": ") + tenthsNumber(l.longest) +
-           QStringLiteral(", \"atShortEnd\": ") + orNull(l.atShortEnd, percentNumber) +
-           QStringLiteral(", \"atLongEnd\": ") + orNull(l.atLongEnd, percentNumber) +
-           QStringLiteral(", \"favourite\": ") + orNull(l.favourite, tenthsNumber) +
-           QStringLiteral(", \"favourite35mm\": ") + orNull(l.favourite35mm, tenthsNumber) +
-           QStringLiteral(", \"widest\": ") + tenthsNumber(l.widest) +
-           QStringLiteral(", \"wideOpen\": ") + orNull(l.wideOpen, percentNumber) +
-           QLatin1Char('}');
-}
-
-// "insights": the coverage ranges, the pictures they leave out and the lens usage, one
-// line each.
-QString insightsObject(const Insights& insights)
-{
-    QString text = QStringLiteral("  \"insights\": {\n    \"coverage\": [");
-    for (size_t i = 0; i < insights.coverage.size(); ++i) {
-        const CoverageRange& r = insights.coverage[i];
-        text += QLatin1String(i ? ",\n      " : "\n      ") +
-                QStringLiteral("{\"share\": %1, \"from\": %2, \"to\": %3}")
-                    .arg(r.share)
-                    .arg(tenthsNumber(r.from), tenthsNumber(r.to));
+    json.beginObject(Layout::Inline).key("label").string(l.label).key("count").number(l.count);
+    json.key("percent").number(percentNumber(l.percent)).key("range");
+    if (r.known()) {
+        json.beginObject(Layout::Inline).key("from").number(rangeNumber(r.from));
+        json.key("to").number(rangeNumber(r.to));
+        json.key("source").string(lensRangeSourceText(r.source)).end();
+    } else {
+        json.null();
     }
-    text += QLatin1String(insights.coverage.empty() ? "],\n" : "\n    ],\n");
-    text += QStringLiteral("    \"without35mm\": %1,\n    \"implausible35mm\": %2,\n")
-                .arg(insights.without35mm)
-                .arg(insights.implausible35mm);
-    text += QStringLiteral("    \"lenses\": [");
-    for (size_t i = 0; i < insights.lenses.size(); ++i)
-        text += QLatin1String(i ? ",\n      " : "\n      ") + lensObject(insights.lenses[i]);
-    text += QLatin1String(insights.lenses.empty() ? "]\n  }\n" : "\n    ]\n  }\n");
-    return text;
+    json.key("maxAperture");
+    if (r.known() && r.hasApertures()) {
+        json.beginObject(Layout::Inline).key("atShort").number(rangeNumber(r.apertureAtShort));
+        json.key("atLong").number(rangeNumber(r.apertureAtLong)).end();
+    } else {
+        json.null();
+    }
+    json.key("shortest").number(tenthsNumber(l.shortest));
+    json.key("longest").number(tenthsNumber(l.longest));
+    numberOrNull(json.key("atShortEnd"), l.atShortEnd, percentNumber);
+    numberOrNull(json.key("atLongEnd"), l.atLongEnd, percentNumber);
+    numberOrNull(json.key("favourite"), l.favourite, tenthsNumber);
+    numberOrNull(json.key("favourite35mm"), l.favourite35mm, tenthsNumber);
+    json.key("widest").number(tenthsNumber(l.widest));
+    numberOrNull(json.key("wideOpen"), l.wideOpen, percentNumber);
+    json.end();
 }
 
-// The lines of a JSON text after the first, indented by pad more: strings hold no line
-// ends, so lines are the layout's.
-QString indented(const QString& text, const QString& pad)
+// The object of "insights": the coverage ranges, the pictures they leave out and the lens
+// usage, one line each.
+void insightsObject(JsonWriter& json, const Insights& insights)
 {
-    QString out = text;
-    out.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
-    return out;
+    json.beginObject().key("coverage").beginArray();
+    for (const CoverageRange& r : insights.coverage) {
+        json.beginObject(Layout::Inline).key("share").number(r.share);
+        json.key("from").number(tenthsNumber(r.from)).key("to").number(tenthsNumber(r.to)).end();
+    }
+    json.end().key("without35mm").number(insights.without35mm);
+    json.key("implausible35mm").number(insights.implausible35mm);
+    json.key("lenses").beginArray();
+    for (const LensUsage& lens : insights.lenses)
+        lensObject(json, lens);
+    json.end().end();
 }
 
 // "comparison": the selections, every table with a count and a share per selection, and
 // each selection's insights with the fields of "insights".
-QString comparisonObject(const Comparison& comparison)
+void comparisonObject(JsonWriter& json, const Comparison& comparison)
 {
-    const auto numbers = [](const auto& values, auto format) {
-        QStringList cells;
-        for (const auto value : values)
-            cells << format(value);
-        return QLatin1Char('[') + cells.join(QLatin1String(", ")) + QLatin1Char(']');
-    };
-    const auto count = [](int n) { return QString::number(n); };
-    QStringList names;
-    for (const QString& name : comparison.names)
-        names << JSONExporter::string(name);
-    QString text = QStringLiteral("  \"comparison\": {\n    \"selections\": [") +
-                   names.join(QLatin1String(", ")) + QStringLiteral("],\n    \"tables\": [");
-    for (size_t t = 0; t < comparison.tables.size(); ++t) {
-        const ComparisonTable& table = comparison.tables[t];
-        text += QLatin1String(t ? ",\n      {\"kind\": " : "\n      {\"kind\": ") +
-                JSONExporter::string(kindName(table.kind)) + QStringLiteral(", \"rows\": [");
-        for (size_t r = 0; r < table.rows.size(); ++r) {
-            const ComparisonRow& row = table.rows[r];
-            text += QLatin1String(r ? ",\n        {\"label\": " : "\n        {\"label\": ") +
-                    JSONExporter::string(row.label) + QStringLiteral(", \"pictures\": ") +
-                    numbers(row.pictures, count) + QStringLiteral(", \"percent\": ") +
-                    numbers(row.percent, percentNumber) + QLatin1Char('}');
+    json.key("comparison").beginObject();
+    stringArray(json, "selections", comparison.names);
+    json.key("tables").beginArray();
+    for (const ComparisonTable& table : comparison.tables) {
+        json.beginObject(Layout::Inline).key("kind").string(kindName(table.kind));
+        json.key("rows").beginArray();
+        for (const ComparisonRow& row : table.rows) {
+            json.beginObject(Layout::Inline).key("label").string(row.label);
+            json.key("pictures").beginArray(Layout::Inline);
+            for (const int n : row.pictures)
+                json.number(n);
+            json.end().key("percent").beginArray(Layout::Inline);
+            for (const float percent : row.percent)
+                json.number(percentNumber(percent));
+            json.end().end();
         }
-        text += QLatin1String(table.rows.empty() ? "]}" : "\n      ]}");
+        json.end().end();
     }
-    text += QStringLiteral("\n    ],\n    \"insights\": [");
-    const QString insightsKey = QStringLiteral("  \"insights\": ");
-    for (size_t s = 0; s < comparison.views.size(); ++s) {
-        QString entry = insightsObject(comparison.views[s]->insights()).mid(insightsKey.size());
-        entry.chop(1); // its line end
-        text +=
-            QLatin1String(s ? ",\n      " : "\n      ") + indented(entry, QStringLiteral("    "));
-    }
-    return text + QStringLiteral("\n    ]\n  }\n");
+    json.end().key("insights").beginArray();
+    for (const auto& view : comparison.views)
+        insightsObject(json, view->insights());
+    json.end().end();
 }
 
-} // namespace
-
-QString JSONExporter::string(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '\b':
-            out += QLatin1String("\\b");
-            break;
-        case '\f':
-            out += QLatin1String("\\f");
-            break;
-        default:
-            // U+2028 and U+2029 are valid JSON but end lines in JavaScript source.
-            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
-
-JSONExporter::JSONExporter(const QString& fileName) : fileName(fileName) {}
-
-namespace {
-
-// ",\n    \"where\": [{\"kind\": \"lens\", \"labels\": [...]}]", only with a selection, so
-// that an export of every picture stays as it always was.
-QString whereText(const Selection& where)
+// "where": the selection by kind, only with one, so that an export of every picture stays
+// as it always was.
+void whereArray(JsonWriter& json, const Selection& where)
 {
     if (where.isEmpty())
-        return QString();
-    QStringList parts;
+        return;
+    json.key("where").beginArray(Layout::Inline);
     for (int kind = 0; kind < StatKindCount; ++kind) {
         const QStringList& labels = where.labels(StatKind(kind));
         if (labels.isEmpty())
             continue;
-        QStringList quoted;
-        for (const QString& label : labels)
-            quoted << JSONExporter::string(label);
-        parts << QStringLiteral("{\"kind\": ") + JSONExporter::string(kindName(StatKind(kind))) +
-                     QStringLiteral(", \"labels\": [") + quoted.join(QLatin1String(", ")) +
-                     QStringLiteral("]}");
+        json.beginObject(Layout::Inline).key("kind").string(kindName(StatKind(kind)));
+        stringArray(json, "labels", labels);
+        json.end();
     }
-    return QStringLiteral(",\n    \"where\": [") + parts.join(QLatin1String(", ")) +
-           QLatin1Char(']');
+    json.end();
+}
+
+// The catalogs and their kinds; nothing without one, so that such exports stay as they were.
+void catalogsArray(JsonWriter& json, const ExportContext& context)
+{
+    const QStringList& catalogs = context.request.catalogs;
+    if (catalogs.isEmpty())
+        return;
+    json.key("catalogs").beginArray(Layout::Inline);
+    for (int i = 0; i < catalogs.size(); ++i) {
+        json.beginObject(Layout::Inline).key("file").string(catalogs[i]);
+        json.key("kind").string(context.catalogKinds.value(i, QStringLiteral("unknown"))).end();
+    }
+    json.end();
+}
+
+void settingsObject(JsonWriter& json, const ExportContext& context)
+{
+    const AnalysisRequest& request = context.request;
+    json.key("settings").beginObject();
+    stringArray(json, "formats", formatNames(request));
+    nameFilter(json, "make", request.makeText, request.exceptMake);
+    nameFilter(json, "model", request.modelText, request.exceptModel);
+    json.key("jobs").number(request.readingJobs());
+    json.key("estimate35mm").boolean(request.estimate35mm);
+    json.key("pairsOnce").boolean(request.pairsOnce);
+    // Only when on, so that a run without them exports what it always did.
+    if (request.makerNotes)
+        json.key("makerNotes").boolean(true);
+    if (request.countIncomplete)
+        json.key("countIncomplete").boolean(true);
+    date(json, "takenFrom", request.takenFrom);
+    date(json, "takenUntil", request.takenUntil);
+    if (!request.exclude.isEmpty())
+        stringArray(json, "exclude", request.exclude);
+    catalogsArray(json, context);
+    whereArray(json, context.where);
+    json.end();
+}
+
+void totalsObject(JsonWriter& json, const ExportContext& context)
+{
+    const OutcomeCounts& outcomes = context.outcomes;
+    json.key("totals").beginObject(Layout::Inline).key("files").number(outcomes.files());
+    json.key("counted").number(outcomes.counted).key("filteredOut").number(outcomes.filteredOut);
+    json.key("unusable").number(outcomes.unusable).key("unreadable").number(outcomes.unreadable);
+    if (context.request.pairsOnce)
+        json.key("pairDuplicates").number(outcomes.pairDuplicates);
+    if (context.request.hasDateRange())
+        json.key("outsideDates").number(outcomes.outsideDates);
+    json.end();
+}
+
+void sectionObject(JsonWriter& json, const ExportSection& section)
+{
+    json.beginObject().key("kind");
+    if (section.kind)
+        json.string(kindName(*section.kind));
+    else
+        json.null();
+    json.key("title").string(section.title).key("heading").string(section.valueHeading);
+    json.key("total").number(section.table ? section.table->total() : 0);
+    json.key("rows").beginArray();
+    const unsigned rows = section.table ? section.table->rowCount() : 0;
+    for (unsigned i = 0; i < rows; ++i) {
+        const StatRow* row = section.table->row(i);
+        json.beginObject(Layout::Inline).key("label");
+        json.string(section.kind ? displayLabel(*section.kind, row->label) : row->label);
+        json.key("key").number(row->key).key("count").number(row->count);
+        json.key("percent").number(percentNumber(row->percent)).end();
+    }
+    json.end().end();
 }
 
 } // namespace
+
+JSONExporter::JSONExporter(const QString& fileName) : fileName(fileName) {}
 
 bool JSONExporter::write()
 {
     return saveAs(fileName);
 }
 
-namespace {
-
-// The catalogs and their kinds; "" without one, so that such exports stay as they were.
-QString catalogsText(const ExportContext& context)
-{
-    QStringList entries;
-    for (int i = 0; i < context.request.catalogs.size(); ++i) {
-        entries << QStringLiteral("{\"file\": ") +
-                       JSONExporter::string(context.request.catalogs[i]) +
-                       QStringLiteral(", \"kind\": ") +
-                       JSONExporter::string(
-                           context.catalogKinds.value(i, QStringLiteral("unknown"))) +
-                       QLatin1Char('}');
-    }
-    if (entries.isEmpty())
-        return QString();
-    return QStringLiteral(",\n    \"catalogs\": [") + entries.join(QLatin1String(", ")) +
-           QLatin1Char(']');
-}
-
-} // namespace
-
 bool JSONExporter::writeTo(QIODevice* device)
 {
-    const AnalysisRequest& request = context.request;
-    const OutcomeCounts& outcomes = context.outcomes;
-    QString text;
-    text += QStringLiteral("{\n  \"program\": \"Lenstally\",\n  \"version\": ") +
-            string(programVersion()) + QStringLiteral(",\n  \"folder\": ") +
-            string(context.folder) + QStringLiteral(",\n");
-    const auto list = [](const QStringList& texts) {
-        QStringList strings;
-        for (const QString& text : texts)
-            strings << string(text);
-        return QLatin1Char('[') + strings.join(QLatin1String(", ")) + QLatin1Char(']');
-    };
+    JsonWriter json;
+    json.beginObject().key("program").string(QStringLiteral("Lenstally"));
+    json.key("version").string(programVersion()).key("folder").string(context.folder);
     if (namesEveryFolder(context))
-        text += QStringLiteral("  \"folders\": ") + list(context.folders) + QStringLiteral(",\n");
-
-    QStringList formats;
-    for (const QString& name : formatNames(request))
-        formats << string(name);
-    text +=
-        QStringLiteral("  \"settings\": {\n    \"formats\": [") +
-        formats.join(QLatin1String(", ")) + QStringLiteral("],\n    \"make\": ") +
-        nameFilter(request.makeText, request.exceptMake) + QStringLiteral(",\n    \"model\": ") +
-        nameFilter(request.modelText, request.exceptModel) + QStringLiteral(",\n    \"jobs\": ") +
-        QString::number(request.readingJobs()) + QStringLiteral(",\n    \"estimate35mm\": ") +
-        boolean(request.estimate35mm) + QStringLiteral(",\n    \"pairsOnce\": ") +
-        boolean(request.pairsOnce) +
-        // Only when on, so that a run without them exports what it always did.
-        (request.makerNotes ? QStringLiteral(",\n    \"makerNotes\": true") : QString()) +
-        (request.countIncomplete ? QStringLiteral(",\n    \"countIncomplete\": true") : QString()) +
-        QStringLiteral(",\n    \"takenFrom\": ") + date(request.takenFrom) +
-        QStringLiteral(",\n    \"takenUntil\": ") + date(request.takenUntil) +
-        (request.exclude.isEmpty()
-             ? QString()
-             : QStringLiteral(",\n    \"exclude\": ") + list(request.exclude)) +
-        catalogsText(context) + whereText(context.where) + QStringLiteral("\n  },\n");
-
-    text += QStringLiteral("  \"totals\": {\"files\": %1, \"counted\": %2, \"filteredOut\": %3, "
-                           "\"unusable\": %4, \"unreadable\": %5")
-                .arg(outcomes.files())
-                .arg(outcomes.counted)
-                .arg(outcomes.filteredOut)
-                .arg(outcomes.unusable)
-                .arg(outcomes.unreadable);
-    if (request.pairsOnce)
-        text += QStringLiteral(", \"pairDuplicates\": %1").arg(outcomes.pairDuplicates);
-    if (request.hasDateRange())
-        text += QStringLiteral(", \"outsideDates\": %1").arg(outcomes.outsideDates);
-    text += QStringLiteral("},\n  \"tables\": [");
-
-    for (qsizetype s = 0; s < sections.size(); ++s) {
-        const ExportSection& section = sections[s];
-        const unsigned rows = section.table ? section.table->rowCount() : 0;
-        text += QLatin1String(s ? ",\n    {\n" : "\n    {\n");
-        text += QStringLiteral("      \"kind\": ") +
-                (section.kind ? string(kindName(*section.kind)) : QStringLiteral("null")) +
-                QStringLiteral(",\n      \"title\": ") + string(section.title) +
-                QStringLiteral(",\n      \"heading\": ") + string(section.valueHeading) +
-                QStringLiteral(",\n      \"total\": ") +
-                QString::number(section.table ? section.table->total() : 0) +
-                QStringLiteral(",\n      \"rows\": [");
-        for (unsigned i = 0; i < rows; ++i) {
-            const StatRow* row = section.table->row(i);
-            const QString label =
-                section.kind ? displayLabel(*section.kind, row->label) : row->label;
-            text += QLatin1String(i ? ",\n        {\"label\": " : "\n        {\"label\": ") +
-                    string(label) + QStringLiteral(", \"key\": ") + QString::number(row->key) +
-                    QStringLiteral(", \"count\": ") + QString::number(row->count) +
-                    QStringLiteral(", \"percent\": ") + percentNumber(row->percent) +
-                    QLatin1Char('}');
-        }
-        text += QLatin1String(rows ? "\n      ]\n    }" : "]\n    }");
-    }
-    text += QLatin1String(sections.isEmpty() ? "],\n" : "\n  ],\n");
-    text += insightsObject(context.insights);
-    if (comparison && !comparison->isEmpty()) {
-        text.insert(text.size() - 1, QLatin1Char(','));
-        text += comparisonObject(*comparison);
-    }
-    text += QStringLiteral("}\n");
-    const QByteArray bytes = text.toUtf8();
+        stringArray(json, "folders", context.folders);
+    settingsObject(json, context);
+    totalsObject(json, context);
+    json.key("tables").beginArray();
+    for (const ExportSection& section : sections)
+        sectionObject(json, section);
+    json.end().key("insights");
+    insightsObject(json, context.insights);
+    if (comparison && !comparison->isEmpty())
+        comparisonObject(json, *comparison);
+    json.end();
+    const QByteArray bytes = json.text().toUtf8();
     return device->write(bytes) == bytes.size();
 }

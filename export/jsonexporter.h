@@ -20,10 +20,6 @@ public:
     bool write() override;
     bool writeTo(QIODevice* device) override;
 
-    // The text as a JSON string, quotes included: quote and backslash escaped, control
-    // characters as \n, \r, \t, \b, \f or \u00XX, U+2028 and U+2029 as \u escapes.
-    static QString string(const QString& text);
-
 private:
     QString fileName;
 };

@@ -126,6 +126,9 @@ void TestExportBytes::sameBytesAsBefore_data()
         << QStringList{"--where", "lens=None such", "--where", "iso=200", "--json", "-"};
     QTest::newRow("exclude-folders-json")
         << QStringList{"--exclude", "skip", "--folder-b", "--json", "-"};
+    QTest::newRow("compare-json") << QStringList{
+        "--compare", "year=2023",      "--compare", "camera=Canon - Model Canon&year=2024",
+        "--compare", "lens=None such", "--json",    "-"};
     QTest::newRow("exclude-folders-page-by-value")
         << QStringList{"--exclude", "*/2023", "--folder-b", "--by-value", "--page", "-"};
 }

@@ -93,6 +93,21 @@ void TestReportOptions::options_data()
     QTest::newRow("--compare label holding &")
         << f + QStringList{"--compare", "lens=A&B&iso=100", "--compare", "lens=A&year"} << "compare"
         << QVariant("ISO is 100; Lens is A&B|Lens is A&year");
+    // Each switch sets its own field, and only when given.
+    QTest::newRow("--verbose") << f + QStringList{"--verbose"} << "verbose" << QVariant(true);
+    QTest::newRow("not verbose") << f + QStringList{"--quiet"} << "verbose" << QVariant(false);
+    QTest::newRow("--insights") << f + QStringList{"--insights"} << "insights" << QVariant(true);
+    QTest::newRow("no insights") << f + QStringList{"--verbose"} << "insights" << QVariant(false);
+    QTest::newRow("--exiv2-only") << f + QStringList{"--exiv2-only"} << "exiv2Only"
+                                  << QVariant(true);
+    QTest::newRow("fast reader by default") << f << "exiv2Only" << QVariant(false);
+    QTest::newRow("--reads 64") << f + QStringList{"--reads", "64"} << "reads" << QVariant(64);
+    QTest::newRow("--maker-notes")
+        << f + QStringList{"--maker-notes"} << "rules" << QVariant("1 0 0");
+    QTest::newRow("--count-incomplete --read-missing")
+        << f + QStringList{"--count-incomplete", "--read-missing"} << "rules" << QVariant("0 1 1");
+    QTest::newRow("--catalog twice") << f + QStringList{"--catalog", "a.lrcat", "--catalog=b.db"}
+                                     << "catalogs" << QVariant("a.lrcat|b.db");
 }
 
 static QVariant field(const ReportOptions& o, const QString& name)
@@ -116,6 +131,15 @@ static QVariant field(const ReportOptions& o, const QString& name)
         {"byValue", o.byValue},
         {"quiet", o.quiet},
         {"jobs", o.analysis.jobs},
+        {"reads", o.analysis.reads},
+        {"verbose", o.verbose},
+        {"insights", o.insights},
+        {"exiv2Only", o.exiv2Only},
+        {"catalogs", o.analysis.catalogs.join('|')},
+        {"rules", QStringLiteral("%1 %2 %3")
+                      .arg(int(o.analysis.makerNotes))
+                      .arg(int(o.analysis.countIncomplete))
+                      .arg(int(o.analysis.readMissing))},
         {"cache", o.analysis.cacheFile},
         {"folders", o.analysis.folders().join('|')},
         {"exclude", o.analysis.exclude.join('|')},
@@ -160,6 +184,14 @@ void TestReportOptions::refused_data()
     QTest::newRow("jobs not a number") << QStringList{"r", "a", "--jobs", "two"} << "--jobs";
     QTest::newRow("no jobs") << QStringList{"r", "a", "--jobs", "0"} << "--jobs";
     QTest::newRow("too many jobs") << QStringList{"r", "a", "--jobs", "9"} << "--jobs";
+    QTest::newRow("too many reads")
+        << QStringList{"r", "a", "--reads", "257"} << "--reads needs a number from 1 to 256.";
+    QTest::newRow("--reads twice")
+        << QStringList{"r", "a", "--reads=2", "--reads=3"} << "--reads can be given only once.";
+    QTest::newRow("--where without a kind")
+        << QStringList{"r", "a", "--where", "2024"} << "--where needs KIND=LABEL";
+    QTest::newRow("empty catalog name")
+        << QStringList{"r", "a", "--catalog="} << "--catalog needs a file name.";
     QTest::newRow("empty export name") << QStringList{"r", "a", "--tsv", ""} << "--tsv";
     QTest::newRow("--make twice") << QStringList{"r", "a", "--make", "Sony", "--make", "Canon"}
                                   << "--make can be given only once";

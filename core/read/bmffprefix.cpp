@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace bmff {
@@ -257,6 +258,128 @@ bool checkPreviewBox(const Box& box, qint64 fileSize, const ReadAt& readAt, bool
     return visits - 1 <= fileSize / 16;
 }
 
+// The top-level boxes from their headers, and the end of the last one Exiv2 reads from
+// (at least the first). False where Exiv2 fails on them.
+bool readTopBoxes(qint64 fileSize, const ReadAt& readAt, std::vector<TopBox>* top, qint64* needed)
+{
+    QByteArray head;
+    for (qint64 at = 0; at < fileSize;) {
+        if (int(top->size()) >= kMaxBoxes ||
+            !readAt(at, std::min(kHeaderRead, fileSize - at), &head))
+            return false;
+        TopBox entry;
+        Box& box = entry.box;
+        const auto* h = reinterpret_cast<const uchar*>(head.constData());
+        if (!parseBox(h, head.size(), at, fileSize, &box))
+            return false;
+        entry.read = isReadBox(box.type);
+        if (box.type == kUuid) {
+            switch (uuidOf(h + box.header, head.size() - box.header)) {
+            case Uuid::Preview:
+                if (!checkPreviewBox(box, fileSize, readAt, &entry.read))
+                    return false;
+                break;
+            case Uuid::Other:
+                entry.read = false;
+                break;
+            default:
+                break;
+            }
+        }
+        // The first box too: without it Exiv2 would not know the file.
+        if (entry.read || top->empty())
+            *needed = box.end();
+        top->push_back(entry);
+        at = box.end();
+    }
+    return true;
+}
+
+// The boxes up to *needed, read into bytes and walked; where Exiv2 reads past them,
+// *needed takes the next boxes too, unless only an XMP text that ends before runs on.
+bool walkNeededBoxes(qint64 fileSize, const ReadAt& readAt, const std::vector<TopBox>& top,
+                     qint64* needed, QByteArray* bytes, Walker* walker)
+{
+    for (int round = 0;; ++round) {
+        // Metadata behind hundreds of megabytes of picture data is no camera's layout.
+        if (*needed > kMaxPrefix || round > 8)
+            return false;
+        const qint64 available = std::min(fileSize, *needed + kOverrun);
+        if (!readAt(0, available, bytes) || bytes->size() != available)
+            return false;
+        *walker = Walker(*bytes, *needed);
+        if (!walker->walk(0, *needed, 0))
+            return false;
+        if (walker->reach <= *needed || walker->onlyTextPast)
+            break;
+        qint64 next = *needed;
+        for (const TopBox& entry : top) {
+            if (entry.box.offset < walker->reach)
+                next = entry.box.end();
+        }
+        if (next - *needed > kMaxContainer)
+            return false;
+        *needed = next;
+    }
+    // Exiv2 fails on a read past the end of the file, and on a top-level box holding
+    // more boxes than a sixteenth of the file's size.
+    return walker->reach <= fileSize && walker->maxVisits - 1 <= fileSize / 16;
+}
+
+// The items that lie past the prefix (usually in the picture data, which is left out),
+// read into moved to follow the prefix in an "mdat" box of their own 8 bytes on, their
+// offsets in the prefix changed to match. False where Exiv2 fails on them.
+bool moveItems(const std::vector<Walker::Item>& items, qint64 fileSize, qint64 needed,
+               const ReadAt& readAt, QByteArray* prefix, QByteArray* moved)
+{
+    std::vector<qint64> changed;
+    for (const Walker::Item& item : items) {
+        const qint64 end = item.offset + item.length;
+        // Past the end of the file Exiv2 fails.
+        if (end > fileSize)
+            return false;
+        if (end <= needed)
+            continue;
+        if (item.length > kMaxContainer)
+            return false;
+        QByteArray data;
+        if (!readAt(item.offset, item.length, &data) || data.size() != item.length)
+            return false;
+        const qint64 offset = prefix->size() + 8 + moved->size();
+        if (offset > 0xffffffffLL - item.length)
+            return false;
+        qToBigEndian<quint32>(quint32(offset),
+                              reinterpret_cast<uchar*>(prefix->data()) + item.offsetField);
+        changed.push_back(item.offsetField);
+        moved->append(data);
+    }
+    // An item kept in place that holds a changed offset would read otherwise.
+    for (const Walker::Item& item : items) {
+        for (qint64 field : changed) {
+            if (item.offset + item.length <= needed && field + 4 > item.offset &&
+                field < item.offset + item.length)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The moved items in an "mdat" box after the prefix, padded to enough bytes for Exiv2 to
+// know the file, and for as many boxes as it visits below one top-level box.
+void appendItemBox(QByteArray moved, int maxVisits, QByteArray* prefix)
+{
+    const qint64 pad = std::max<qint64>(0, std::max(kSmallestFile, 16 * qint64(maxVisits - 1)) -
+                                               (prefix->size() + 8 + moved.size()));
+    if (moved.isEmpty() && pad <= 0)
+        return;
+    moved.append(QByteArray(int(pad), '\0'));
+    QByteArray header(8, '\0');
+    qToBigEndian<quint32>(quint32(moved.size() + 8), reinterpret_cast<uchar*>(header.data()));
+    std::memcpy(header.data() + 4, "mdat", 4);
+    prefix->append(header);
+    prefix->append(moved);
+}
+
 } // namespace
 
 bool isBmff(const char* head, std::size_t size)
@@ -292,121 +415,26 @@ bool metadataPrefix(qint64 fileSize, const ReadAt& readAt, QByteArray* prefix,
         return false;
     std::vector<TopBox> top;
     qint64 needed = 0;
-    QByteArray head;
-    for (qint64 at = 0; at < fileSize;) {
-        if (int(top.size()) >= kMaxBoxes ||
-            !readAt(at, std::min(kHeaderRead, fileSize - at), &head))
-            return false;
-        TopBox entry;
-        Box& box = entry.box;
-        const auto* h = reinterpret_cast<const uchar*>(head.constData());
-        if (!parseBox(h, head.size(), at, fileSize, &box))
-            return false;
-        entry.read = isReadBox(box.type);
-        if (box.type == kUuid) {
-            switch (uuidOf(h + box.header, head.size() - box.header)) {
-            case Uuid::Preview:
-                if (!checkPreviewBox(box, fileSize, readAt, &entry.read))
-                    return false;
-                break;
-            case Uuid::Other:
-                entry.read = false;
-                break;
-            default:
-                break;
-            }
-        }
-        // The first box too: without it Exiv2 would not know the file.
-        if (entry.read || top.empty())
-            needed = box.end();
-        top.push_back(entry);
-        at = box.end();
-    }
-
-    // The boxes up to `needed`, walked; where Exiv2 reads past them, the prefix takes the
-    // next boxes too, or, for an XMP text that ends before, a filler box.
+    if (!readTopBoxes(fileSize, readAt, &top, &needed))
+        return false;
     QByteArray bytes;
     Walker walker(bytes, 0);
-    for (int round = 0;; ++round) {
-        // Metadata behind hundreds of megabytes of picture data is no camera's layout.
-        if (needed > kMaxPrefix || round > 8)
-            return false;
-        const qint64 available = std::min(fileSize, needed + kOverrun);
-        if (!readAt(0, available, &bytes) || bytes.size() != available)
-            return false;
-        walker = Walker(bytes, needed);
-        if (!walker.walk(0, needed, 0))
-            return false;
-        if (walker.reach <= needed || walker.onlyTextPast)
-            break;
-        qint64 next = needed;
-        for (const TopBox& entry : top) {
-            if (entry.box.offset < walker.reach)
-                next = entry.box.end();
-        }
-        if (next - needed > kMaxContainer)
-            return false;
-        needed = next;
-    }
-    // Exiv2 fails on a read past the end of the file, and on a top-level box holding
-    // more boxes than a sixteenth of the file's size.
-    if (walker.reach > fileSize || walker.maxVisits - 1 > fileSize / 16)
+    if (!walkNeededBoxes(fileSize, readAt, top, &needed, &bytes, &walker))
         return false;
     if (places)
         *places = walker.places;
     *prefix = bytes.left(needed);
+    // Where Exiv2 reads an XMP text on past the boxes kept: a filler box.
     if (walker.reach > needed) {
         QByteArray filler(int(std::max<qint64>(8, walker.reach - needed)), '\0');
         qToBigEndian<quint32>(quint32(filler.size()), reinterpret_cast<uchar*>(filler.data()));
         qToBigEndian<quint32>(kFree, reinterpret_cast<uchar*>(filler.data()) + 4);
         prefix->append(filler);
     }
-
-    // The items usually lie in the picture data, which is left out: they follow the boxes
-    // kept, in an "mdat" box of their own, and their offsets are changed to match.
     QByteArray moved;
-    std::vector<qint64> changed;
-    for (const Walker::Item& item : walker.items) {
-        const qint64 end = item.offset + item.length;
-        // Past the end of the file Exiv2 fails.
-        if (end > fileSize)
-            return false;
-        if (end <= needed)
-            continue;
-        if (item.length > kMaxContainer)
-            return false;
-        QByteArray data;
-        if (!readAt(item.offset, item.length, &data) || data.size() != item.length)
-            return false;
-        const qint64 offset = prefix->size() + 8 + moved.size();
-        if (offset > 0xffffffffLL - item.length)
-            return false;
-        qToBigEndian<quint32>(quint32(offset),
-                              reinterpret_cast<uchar*>(prefix->data()) + item.offsetField);
-        changed.push_back(item.offsetField);
-        moved.append(data);
-    }
-    // An item kept in place that holds a changed offset would read otherwise.
-    for (const Walker::Item& item : walker.items) {
-        for (qint64 field : changed) {
-            if (item.offset + item.length <= needed && field + 4 > item.offset &&
-                field < item.offset + item.length)
-                return false;
-        }
-    }
-    // Enough bytes for Exiv2 to know the file, and for as many boxes as it visits below
-    // one top-level box.
-    const qint64 pad =
-        std::max<qint64>(0, std::max(kSmallestFile, 16 * qint64(walker.maxVisits - 1)) -
-                                (prefix->size() + 8 + moved.size()));
-    if (!moved.isEmpty() || pad > 0) {
-        moved.append(QByteArray(int(pad), '\0'));
-        QByteArray header(8, '\0');
-        qToBigEndian<quint32>(quint32(moved.size() + 8), reinterpret_cast<uchar*>(header.data()));
-        std::memcpy(header.data() + 4, "mdat", 4);
-        prefix->append(header);
-        prefix->append(moved);
-    }
+    if (!moveItems(walker.items, fileSize, needed, readAt, prefix, &moved))
+        return false;
+    appendItemBox(std::move(moved), walker.maxVisits, prefix);
     return true;
 }
 

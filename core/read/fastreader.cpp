@@ -203,41 +203,49 @@ private:
     const Found& found;
 };
 
-// JPEG: walks the segments as Exiv2 does up to the start of scan, and parses the first
-// Exif segment; declines on anything that would make Exiv2 stop or fail otherwise.
-void readJpeg(Bytes& bytes, Found* found)
+// The segments of a JPEG file as Exiv2 reads them up to the start of scan.
+class JpegWalk
 {
-    qint64 at = 2;
-    int search = 6; // Exif, ICC, XMP, comment, IPTC, frame size: Exiv2 stops when all are found
-    bool exifFound = false;
-    bool xmpFound = false;
-    bool commentFound = false;
-    bool iccFound = false;
-    bool heightFound = false;
-    qint64 iccSize = 0;
-    qint64 iccFirst = -1; // file offset of the profile's first 4 bytes, in its first chunk
-    while (search > 0) {
-        if (at >= bytes.size())
-            return; // Exiv2 ends its walk at the end of the file
-        if (*bytes.at(at, 1) != 0xff)
-            throw Decline(); // padding Exiv2 would skip byte by byte
-        while (at < bytes.size() && *bytes.at(at, 1) == 0xff)
+public:
+    JpegWalk(Bytes& bytes, Found* found) : bytes(bytes), found(found) {}
+
+    // Walks to where Exiv2 stops; declines on anything that would make it stop or fail
+    // otherwise.
+    void walk()
+    {
+        qint64 at = 2;
+        while (search > 0) {
+            if (at >= bytes.size())
+                return; // Exiv2 ends its walk at the end of the file
+            if (*bytes.at(at, 1) != 0xff)
+                throw Decline(); // padding Exiv2 would skip byte by byte
+            while (at < bytes.size() && *bytes.at(at, 1) == 0xff)
+                ++at;
+            if (at >= bytes.size())
+                return;
+            const int marker = *bytes.at(at, 1);
             ++at;
-        if (at >= bytes.size())
-            return;
-        const int marker = *bytes.at(at, 1);
-        ++at;
-        if (marker == 0xda || marker == 0xd9)
-            return;
-        const bool hasLength = (marker >= 0xc0 && marker <= 0xcf) ||
-                               (marker >= 0xe0 && marker <= 0xef) || marker == 0xc4 ||
-                               marker == 0xdb || marker == 0xdd || marker == 0xfe;
-        if (!hasLength)
-            throw Decline();
-        const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
-        if (size < 2 || at + size > bytes.size())
-            throw Decline();        // Exiv2 fails on it
-        const qint64 data = at + 2; // after the length
+            if (marker == 0xda || marker == 0xd9)
+                return;
+            const bool hasLength = (marker >= 0xc0 && marker <= 0xcf) ||
+                                   (marker >= 0xe0 && marker <= 0xef) || marker == 0xc4 ||
+                                   marker == 0xdb || marker == 0xdd || marker == 0xfe;
+            if (!hasLength)
+                throw Decline();
+            const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
+            if (size < 2 || at + size > bytes.size())
+                throw Decline(); // Exiv2 fails on it
+            if (!segment(marker, at + 2, size))
+                return;
+            at += size;
+        }
+    }
+
+private:
+    // Takes in the segment whose data (after the length) starts at data; false where
+    // Exiv2 stops its walk.
+    bool segment(int marker, qint64 data, qint64 size)
+    {
         const qint64 length = size - 2;
         const auto startsWith = [&](const char* id, qint64 n) {
             return length >= n && std::memcmp(bytes.at(data, n), id, std::size_t(n)) == 0;
@@ -261,45 +269,60 @@ void readJpeg(Bytes& bytes, Found* found)
                 commentFound = commentFound || c[i] != 0;
             --search;
         } else if (marker == 0xe2 && size >= 13 && startsWith("ICC_PROFILE", 11)) {
-            if (size < 20)
-                return; // Exiv2 stops its walk here
-            if (!iccFound) {
-                iccFound = true;
-                --search;
-            }
-            const unsigned char* p = bytes.at(data, 16);
-            const int chunk = p[12];
-            const int chunks = p[13];
-            qint64 chunkSize = size - 16;
-            if (chunk == 1 && chunks == 1) {
-                const quint32 declared = qFromBigEndian<quint32>(p + 14);
-                if (declared > quint64(chunkSize))
-                    throw Decline();
-                chunkSize = declared;
-            }
-            if (iccSize == 0 && chunkSize >= 4)
-                iccFirst = data + 14;
-            else if (iccSize == 0)
-                throw Decline(); // the size field would span chunks
-            iccSize += chunkSize;
-            if (chunk == chunks) {
-                // Exiv2 fails on a profile whose size field disagrees with its bytes.
-                if (iccFirst < 0)
-                    throw Decline();
-                if (qFromBigEndian<quint32>(bytes.at(iccFirst, 4)) != quint64(iccSize))
-                    throw Decline();
-            }
+            return iccChunk(data, size);
         } else if (!heightFound && marker >= 0xc0 && marker <= 0xcf && marker != 0xc4) {
             if (size < 8)
-                return; // Exiv2 stops its walk here
+                return false;
             if (qFromBigEndian<quint16>(bytes.at(data + 1, 2)) != 0) {
                 heightFound = true;
                 --search;
             }
         }
-        at += size;
+        return true;
     }
-}
+
+    // One chunk of the ICC profile; declines where Exiv2 would fail on the whole profile.
+    bool iccChunk(qint64 data, qint64 size)
+    {
+        if (size < 20)
+            return false;
+        if (!iccFound) {
+            iccFound = true;
+            --search;
+        }
+        const unsigned char* p = bytes.at(data, 16);
+        const int chunk = p[12];
+        const int chunks = p[13];
+        qint64 chunkSize = size - 16;
+        if (chunk == 1 && chunks == 1) {
+            const quint32 declared = qFromBigEndian<quint32>(p + 14);
+            if (declared > quint64(chunkSize))
+                throw Decline();
+            chunkSize = declared;
+        }
+        if (iccSize == 0 && chunkSize >= 4)
+            iccFirst = data + 14;
+        else if (iccSize == 0)
+            throw Decline(); // the size field would span chunks
+        iccSize += chunkSize;
+        // Exiv2 fails on a profile whose size field disagrees with its bytes.
+        if (chunk == chunks &&
+            (iccFirst < 0 || qFromBigEndian<quint32>(bytes.at(iccFirst, 4)) != quint64(iccSize)))
+            throw Decline();
+        return true;
+    }
+
+    Bytes& bytes;
+    Found* found;
+    int search = 6; // Exif, ICC, XMP, comment, IPTC, frame size: Exiv2 stops when all are found
+    bool exifFound = false;
+    bool xmpFound = false;
+    bool commentFound = false;
+    bool iccFound = false;
+    bool heightFound = false;
+    qint64 iccSize = 0;
+    qint64 iccFirst = -1; // file offset of the profile's first 4 bytes, in its first chunk
+};
 
 bool readBytes(Bytes& bytes, PictureReading* reading)
 {
@@ -315,7 +338,7 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
                               : mm ? qFromBigEndian<quint16>(h + 2)
                                    : 0;
         if (h[0] == 0xff && h[1] == 0xd8) {
-            readJpeg(bytes, &found);
+            JpegWalk(bytes, &found).walk();
         } else if (magic == 42) {
             // CR2 when its signature follows the header, else Exiv2's TIFF image.
             found.tiffImage = std::memcmp(h + 8, "CR\2\0", 4) != 0;

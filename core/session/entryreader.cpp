@@ -141,58 +141,64 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
     }
 }
 
-PictureOutcome EntryReader::countingValues(PictureOutcome outcome, const PictureValues& read,
-                                           PictureValues* adjusted,
-                                           const PictureValues** values) const
+// The values a picture counts with: those read, copied only where a counting option
+// changes one.
+class CountedValues
 {
-    // A picture counted by default has all four values: the rules change only the others.
-    // Adjusted values are copied only where something changes.
-    if (outcome == PictureOutcome::Unusable) {
-        *adjusted = read;
-        outcome = applyValueRules(outcome, valueRules, adjusted);
-        *values = adjusted;
-    }
-    const auto change = [&]() -> PictureValues& {
-        if (*values != adjusted) {
-            *adjusted = read;
-            *values = adjusted;
+public:
+    explicit CountedValues(const PictureValues& read) : current(&read) {}
+    CountedValues(const CountedValues&) = delete;
+    CountedValues& operator=(const CountedValues&) = delete;
+
+    const PictureValues& get() const { return *current; }
+    // The values to change, copied from those read on the first change.
+    PictureValues& change()
+    {
+        if (current != &copy) {
+            copy = *current;
+            current = &copy;
         }
-        return *adjusted;
-    };
-    if (outcome == PictureOutcome::Counted && valueRules.makerNotes) {
-        const LensRange range = countedLensRange(**values, true);
-        if (range != (*values)->lensRange)
-            change().lensRange = range;
+        return copy;
     }
-    if (outcome == PictureOutcome::Counted && estimate35mm && (*values)->focalLength35mm == 0.0f &&
-        (*values)->focalPlane35mm > 0.0f) {
-        PictureValues& v = change();
-        v.focalLength35mm = v.focalPlane35mm;
-        v.focal35From = Focal35From::FocalPlane;
-    }
-    if (outcome == PictureOutcome::Counted && dateRange &&
-        !withinDates(takenOn((*values)->dateText), takenFrom, takenUntil))
-        outcome = PictureOutcome::OutsideDates;
-    return outcome;
+
+private:
+    PictureValues copy;
+    const PictureValues* current;
+};
+
+namespace {
+
+// The lens range as the maker notes complete it.
+void takeMakerNoteLens(CountedValues* values)
+{
+    const LensRange range = countedLensRange(values->get(), true);
+    if (range != values->get().lensRange)
+        values->change().lensRange = range;
 }
 
-bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& stop)
+// The 35 mm focal length from the focal-plane tags where the picture gives none.
+void estimate35mmFromFocalPlane(CountedValues* values)
 {
-    const QStringList list = files;
+    if (values->get().focalLength35mm != 0.0f || values->get().focalPlane35mm <= 0.0f)
+        return;
+    PictureValues& v = values->change();
+    v.focalLength35mm = v.focalPlane35mm;
+    v.focal35From = Focal35From::FocalPlane;
+}
 
-    // With pairs counted once, the files of a shot wait until its last file is read; then
-    // its first counted RAW file (else its first counted file) is counted, and the other
-    // counted ones become pair duplicates. All in list order, whatever the threads.
-    struct Waiting
+// With pairs counted once, the files of a shot wait until its last file is read; then
+// its first counted RAW file (else its first counted file) is counted, and the other
+// counted ones become pair duplicates. All in list order, whatever the threads.
+class ShotPairs
+{
+public:
+    using Apply = std::function<void(int, PictureOutcome, const PictureValues&)>;
+
+    ShotPairs(const QStringList& list, bool pairsOnce, Apply apply)
+        : list(list), apply(std::move(apply))
     {
-        int index;
-        PictureOutcome outcome;
-        PictureValues values;
-    };
-    std::vector<int> shots;
-    std::vector<int> filesLeft; // by shot
-    QHash<int, std::vector<Waiting>> waiting;
-    if (pairsOnce) {
+        if (!pairsOnce)
+            return;
         shots = shotNumbers(list);
         for (int shot : shots) {
             if (size_t(shot) >= filesLeft.size())
@@ -200,7 +206,48 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             ++filesLeft[size_t(shot)];
         }
     }
-    const auto settle = [&](std::vector<Waiting>& members) {
+
+    // Gives the file its outcome now, or when the last file of its shot is read.
+    void add(int index, PictureOutcome outcome, const PictureValues& values)
+    {
+        const int shot = shots.empty() ? -1 : shots[size_t(index)];
+        if (shot < 0 || (filesLeft[size_t(shot)] == 1 && !waiting.contains(shot))) {
+            apply(index, outcome, values);
+            return;
+        }
+        try {
+            std::vector<Waiting>& members = waiting[shot];
+            members.push_back({index, outcome, values});
+            if (--filesLeft[size_t(shot)] == 0) {
+                settle(members);
+                waiting.remove(shot);
+            }
+        } catch (...) {
+        }
+    }
+
+    // After a stop, the shots whose other files were never read count what was read.
+    void settleRest()
+    {
+        std::vector<std::vector<Waiting>*> unsettled;
+        for (auto it = waiting.begin(); it != waiting.end(); ++it)
+            unsettled.push_back(&it.value());
+        std::sort(unsettled.begin(), unsettled.end(),
+                  [](const auto* a, const auto* b) { return a->front().index < b->front().index; });
+        for (std::vector<Waiting>* members : unsettled)
+            settle(*members);
+    }
+
+private:
+    struct Waiting
+    {
+        int index;
+        PictureOutcome outcome;
+        PictureValues values;
+    };
+
+    void settle(std::vector<Waiting>& members)
+    {
         const Waiting* chosen = nullptr;
         for (const Waiting& w : members) {
             if (w.outcome != PictureOutcome::Counted)
@@ -214,43 +261,53 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
                                                : w.outcome;
             apply(w.index, outcome, w.values);
         }
-    };
+    }
 
+    const QStringList& list;
+    Apply apply;
+    std::vector<int> shots;     // by file; empty when pairs count apart
+    std::vector<int> filesLeft; // by shot
+    QHash<int, std::vector<Waiting>> waiting;
+};
+
+} // namespace
+
+PictureOutcome EntryReader::countingOutcome(PictureOutcome outcome, CountedValues* values) const
+{
+    // A picture counted by default has all four values: the rules change only the others.
+    if (outcome == PictureOutcome::Unusable)
+        outcome = applyValueRules(outcome, valueRules, &values->change());
+    if (outcome != PictureOutcome::Counted)
+        return outcome;
+    if (valueRules.makerNotes)
+        takeMakerNoteLens(values);
+    if (estimate35mm)
+        estimate35mmFromFocalPlane(values);
+    if (dateRange && !withinDates(takenOn(values->get().dateText), takenFrom, takenUntil))
+        return PictureOutcome::OutsideDates;
+    return outcome;
+}
+
+bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& stop)
+{
+    const QStringList list = files;
+    ShotPairs pairs(list, pairsOnce,
+                    [this](int index, PictureOutcome outcome, const PictureValues& values) {
+                        apply(index, outcome, values);
+                    });
     int index = 0;
     const bool complete = analyseInOrder(
         list, filters, jobs, stop,
         [&](PictureOutcome outcome, const PictureValues& read) {
             const int at = index++;
-            const QString& path = list[at];
-            qCDebug(lcReader, "\"%s\" ", qUtf8Printable(path));
-            PictureValues adjusted;
-            const PictureValues* values = &read;
-            outcome = countingValues(outcome, read, &adjusted, &values);
-            const int shot = pairsOnce ? shots[size_t(at)] : -1;
-            if (shot < 0 || (filesLeft[size_t(shot)] == 1 && !waiting.contains(shot))) {
-                apply(at, outcome, *values);
-            } else {
-                try {
-                    std::vector<Waiting>& members = waiting[shot];
-                    members.push_back({at, outcome, *values});
-                    if (--filesLeft[size_t(shot)] == 0) {
-                        settle(members);
-                        waiting.remove(shot);
-                    }
-                } catch (...) {
-                }
-            }
+            qCDebug(lcReader, "\"%s\" ", qUtf8Printable(list[at]));
+            CountedValues values(read);
+            const PictureOutcome counted = countingOutcome(outcome, &values);
+            pairs.add(at, counted, values.get());
             progress->fetchAndAddRelaxed(1);
         },
         cache, reads, given);
-    // After a stop, the shots whose other files were never read count what was read.
-    std::vector<std::vector<Waiting>*> unsettled;
-    for (auto it = waiting.begin(); it != waiting.end(); ++it)
-        unsettled.push_back(&it.value());
-    std::sort(unsettled.begin(), unsettled.end(),
-              [](const auto* a, const auto* b) { return a->front().index < b->front().index; });
-    for (std::vector<Waiting>* members : unsettled)
-        settle(*members);
+    pairs.settleRest();
     // After a stop too: what was counted so far, with its shares.
     for (StatTable* table : tables) {
         if (table)

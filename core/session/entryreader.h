@@ -16,6 +16,7 @@
 #include <memory>
 
 class AnalysisResult;
+class CountedValues;
 class ReadingCache;
 struct AnalysisRequest;
 class IFilter;
@@ -78,10 +79,9 @@ private:
     bool runFiles(ReadingCache* cache, const std::function<bool()>& stop);
     // Opens the reading cache, reads, and leaves the cache up to date.
     bool runWithCache(const std::function<bool()>& stop);
-    // The outcome and values a judged picture counts with under the counting options: *values
-    // is read itself, or *adjusted where an option changes something.
-    PictureOutcome countingValues(PictureOutcome outcome, const PictureValues& read,
-                                  PictureValues* adjusted, const PictureValues** values) const;
+    // The outcome a judged picture counts with under the counting options; values become
+    // those it counts with.
+    PictureOutcome countingOutcome(PictureOutcome outcome, CountedValues* values) const;
     // Gives a file its outcome: to the tables when counted, to the counts, to the sink.
     void apply(int index, PictureOutcome outcome, const PictureValues& values);
 
