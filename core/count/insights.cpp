@@ -228,7 +228,8 @@ Insights computeInsights(const std::vector<InsightReading>& readings)
     return insights;
 }
 
-std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places,
+std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
+                                            const std::vector<int>* places,
                                             const std::vector<LensFacts>* facts)
 {
     const StatTable* focal = tables[FocalLength];
@@ -275,6 +276,15 @@ std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::v
             readings.push_back(reading(place));
     }
     return readings;
+}
+
+std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places,
+                                            const std::vector<LensFacts>* facts)
+{
+    ConstTableSet read{};
+    for (size_t kind = 0; kind < tables.size(); ++kind)
+        read[kind] = tables[kind];
+    return trackedReadings(read, places, facts);
 }
 
 QString focalRangeText(qint64 from, qint64 to)

@@ -89,6 +89,10 @@ Insights computeInsights(const std::vector<InsightReading>& readings);
 // is null), from the row each value went to, with each picture's lens facts where given
 // (one per counted picture); empty unless the Focal Length, 35 mm, Aperture and Lens
 // tables track their values.
+std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
+                                            const std::vector<int>* places = nullptr,
+                                            const std::vector<LensFacts>* facts = nullptr);
+// The same, of tables still being filled.
 std::vector<InsightReading> trackedReadings(const TableSet& tables,
                                             const std::vector<int>* places = nullptr,
                                             const std::vector<LensFacts>* facts = nullptr);
