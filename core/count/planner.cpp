@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/count/planner.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Keeps a number on its edge on the side the rule puts it, whatever floats make of it.
+constexpr double kEdge = 1e-6;
+
+// The median of values, which it sorts; none for none.
+std::optional<double> median(std::vector<double>& values)
+{
+    if (values.empty())
+        return std::nullopt;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    if (values.size() % 2 == 1)
+        return values[middle];
+    return (values[middle - 1] + values[middle]) / 2;
+}
+
+// A number of a range as the planner writes it: "70", "4.5", "6.3".
+QString rangeNumber(float value)
+{
+    return QString::number(double(value), 'g', 5);
+}
+
+// Per reading, whether it was light-limited, wide open as its lens's insights decide.
+std::vector<char> lightLimitedPictures(const std::vector<InsightReading>& readings,
+                                       const std::vector<LensUsage>& lenses)
+{
+    QHash<QString, LensRange> rangeOf;
+    for (const LensUsage& lens : lenses)
+        rangeOf.insert(lens.label, lens.range);
+    std::vector<char> limited(readings.size(), 0);
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const InsightReading& r = readings[i];
+        const double largest =
+            largestApertureOf(r.maxAperture, r.focalLength, rangeOf.value(r.lens));
+        limited[i] = isLightLimited(r, isWideOpen(double(r.aperture) / 10, largest));
+    }
+    return limited;
+}
+
+// Pictures judged and covered, of one library lens.
+struct LensShare
+{
+    int judged = 0;
+    int covered = 0;
+};
+
+// One candidate's plan, with each reading's light limit worked out before.
+CandidatePlan planOf(const Candidate& candidate, const std::vector<InsightReading>& readings,
+                     const std::vector<char>& limited, const std::vector<LensUsage>& lenses)
+{
+    CandidatePlan plan;
+    plan.candidate = candidate;
+    const std::vector<PlanClass> classes = classifyPictures(readings, candidate.range);
+    const double croppableUpTo = 1.5 * double(candidate.range.to) * (1 + kEdge);
+    std::vector<double> gains;
+    QHash<QString, LensShare> byLens;
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const InsightReading& r = readings[i];
+        const PlanClass kind = classes[i];
+        if (kind == PlanClass::NotJudged)
+            continue;
+        ++plan.pictures;
+        LensShare& share = byLens[r.lens];
+        ++share.judged;
+        switch (kind) {
+        case PlanClass::Covered:
+            ++plan.covered;
+            ++share.covered;
+            break;
+        case PlanClass::TooWide:
+            ++plan.tooWide;
+            break;
+        case PlanClass::TooLong:
+            ++plan.tooLong;
+            plan.croppable += double(r.focalLength) / 10 <= croppableUpTo;
+            break;
+        case PlanClass::TooSlow:
+            ++plan.tooSlow;
+            break;
+        case PlanClass::NotJudged:
+            break;
+        }
+        if (!limited[i])
+            continue;
+        ++plan.lightLimited;
+        const double gained = stopsWider(r, candidate.range);
+        if (kind == PlanClass::Covered && gained >= 1.0 / 3.0 - kEdge) {
+            ++plan.helped;
+            gains.push_back(gained);
+        }
+    }
+    plan.stopsGained = median(gains);
+    for (const LensUsage& lens : lenses) {
+        const LensShare share = byLens.value(lens.label);
+        if (lens.range.known() && lens.label != candidate.text && share.judged > 0 &&
+            qint64(share.covered) * 10 >= qint64(share.judged) * 9)
+            plan.replaces << lens.label;
+    }
+    return plan;
+}
+
+} // namespace
+
+LensRange candidateRange(const QString& text, const std::vector<LensUsage>& library)
+{
+    for (const LensUsage& lens : library) {
+        if (lens.label == text && lens.range.known())
+            return lens.range;
+    }
+    return lensRangeFromName(text);
+}
+
+PlanClass classifyPicture(const InsightReading& reading, const LensRange& range)
+{
+    if (reading.focalLength <= 0 || reading.aperture <= 0 || !range.known())
+        return PlanClass::NotJudged;
+    const double focal = double(reading.focalLength) / 10;
+    if (focal < 0.98 * double(range.from) * (1 - kEdge))
+        return PlanClass::TooWide;
+    if (focal > 1.02 * double(range.to) * (1 + kEdge))
+        return PlanClass::TooLong;
+    // Negative: the picture was shot wider than the candidate opens there.
+    if (stopsWider(reading, range) < -1.0 / 6.0 - kEdge)
+        return PlanClass::TooSlow;
+    return PlanClass::Covered;
+}
+
+std::vector<PlanClass> classifyPictures(const std::vector<InsightReading>& readings,
+                                        const LensRange& range)
+{
+    std::vector<PlanClass> classes;
+    classes.reserve(readings.size());
+    for (const InsightReading& r : readings)
+        classes.push_back(classifyPicture(r, range));
+    return classes;
+}
+
+bool isLightLimited(const InsightReading& reading, bool wideOpen)
+{
+    if (!wideOpen)
+        return false;
+    if (reading.iso >= 32000) // ISO 3200, in tenths
+        return true;
+    const bool plausible = reading.focalLength35mm > 0 &&
+                           !implausible35mm(reading.focalLength, reading.focalLength35mm);
+    const qint64 focal = plausible ? reading.focalLength35mm : reading.focalLength;
+    // t > 1 / (focal / 10) s, with t in microseconds: t x focal > 10^7.
+    return focal > 0 && reading.exposureTime > 0 && reading.exposureTime * focal > 10000000;
+}
+
+double stopsWider(const InsightReading& reading, const LensRange& range)
+{
+    const double largest = largestApertureAt(range, double(reading.focalLength) / 10);
+    if (!(largest > 0) || reading.aperture <= 0)
+        return 0;
+    return 2.0 * std::log2(double(reading.aperture) / 10 / largest);
+}
+
+std::vector<CandidatePlan> planCandidates(const std::vector<Candidate>& candidates,
+                                          const std::vector<InsightReading>& readings)
+{
+    const std::vector<LensUsage> lenses = lensUsage(readings);
+    const std::vector<char> limited = lightLimitedPictures(readings, lenses);
+    std::vector<CandidatePlan> plans;
+    plans.reserve(candidates.size());
+    for (const Candidate& candidate : candidates)
+        plans.push_back(planOf(candidate, readings, limited, lenses));
+    return plans;
+}
+
+QString planClassTitle(PlanClass kind)
+{
+    switch (kind) {
+    case PlanClass::Covered:
+        return QStringLiteral("Covered");
+    case PlanClass::TooWide:
+        return QStringLiteral("Too wide");
+    case PlanClass::TooLong:
+        return QStringLiteral("Too long");
+    case PlanClass::TooSlow:
+        return QStringLiteral("Too slow");
+    case PlanClass::NotJudged:
+        break;
+    }
+    return QString();
+}
+
+int planCount(const CandidatePlan& plan, PlanClass kind)
+{
+    switch (kind) {
+    case PlanClass::Covered:
+        return plan.covered;
+    case PlanClass::TooWide:
+        return plan.tooWide;
+    case PlanClass::TooLong:
+        return plan.tooLong;
+    case PlanClass::TooSlow:
+        return plan.tooSlow;
+    case PlanClass::NotJudged:
+        break;
+    }
+    return 0;
+}
+
+QString candidateRangeText(const LensRange& range)
+{
+    if (!range.known())
+        return QString();
+    QString text = rangeNumber(range.from);
+    if (!range.isPrime())
+        text += QLatin1Char('-') + rangeNumber(range.to);
+    text += QStringLiteral(" mm");
+    if (range.hasApertures()) {
+        text += QStringLiteral(" f/") + rangeNumber(range.apertureAtShort);
+        if (range.apertureAtLong != range.apertureAtShort)
+            text += QLatin1Char('-') + rangeNumber(range.apertureAtLong);
+    }
+    return text;
+}
+
+QString notALensMessage(const QString& text)
+{
+    return QStringLiteral("\"%1\" is not a lens: write its focal lengths and apertures as in "
+                          "\"70-200mm f/2.8\", or a lens of the library with a known range")
+        .arg(text);
+}
