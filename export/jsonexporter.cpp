@@ -50,6 +50,15 @@ QString rangeNumber(float value)
     return QString::number(double(value), 'g', 6);
 }
 
+// {"atShort": 2.8, "atLong": 2.8}, or null without stated apertures.
+QString maxApertureObject(const LensRange& r)
+{
+    return r.known() && r.hasApertures()
+               ? QStringLiteral("{\"atShort\": %1, \"atLong\": %2}")
+                     .arg(rangeNumber(r.apertureAtShort), rangeNumber(r.apertureAtLong))
+               : QStringLiteral("null");
+}
+
 // One lens of "insights": its usage, its own range and largest apertures; null where unknown.
 QString lensObject(const LensUsage& l)
 {
@@ -58,16 +67,11 @@ QString lensObject(const LensUsage& l)
                                           .arg(rangeNumber(r.from), rangeNumber(r.to),
                                                JSONExporter::string(lensRangeSourceText(r.source)))
                                     : QStringLiteral("null");
-    const QString maxAperture =
-        r.known() && r.hasApertures()
-            ? QStringLiteral("{\"atShort\": %1, \"atLong\": %2}")
-                  .arg(rangeNumber(r.apertureAtShort), rangeNumber(r.apertureAtLong))
-            : QStringLiteral("null");
     return QStringLiteral("{\"label\": ") + JSONExporter::string(l.label) +
            QStringLiteral(", \"count\": ") + QString::number(l.count) +
            QStringLiteral(", \"percent\": ") + percentNumber(l.percent) +
            QStringLiteral(", \"range\": ") + range + QStringLiteral(", \"maxAperture\": ") +
-           maxAperture + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
+           maxApertureObject(r) + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
            QStringLiteral(", \"longest\": ") + tenthsNumber(l.longest) +
            QStringLiteral(", \"atShortEnd\": ") + orNull(l.atShortEnd, percentNumber) +
            QStringLiteral(", \"atLongEnd\": ") + orNull(l.atLongEnd, percentNumber) +
@@ -97,8 +101,47 @@ QString insightsObject(const Insights& insights)
     text += QStringLiteral("    \"lenses\": [");
     for (size_t i = 0; i < insights.lenses.size(); ++i)
         text += QLatin1String(i ? ",\n      " : "\n      ") + lensObject(insights.lenses[i]);
-    text += QLatin1String(insights.lenses.empty() ? "]\n  }\n" : "\n    ]\n  }\n");
+    text += QLatin1String(insights.lenses.empty() ? "]\n  }" : "\n    ]\n  }");
     return text;
+}
+
+// One candidate of "planner", on one line.
+QString candidateObject(const CandidatePlan& p)
+{
+    const LensRange& r = p.candidate.range;
+    QStringList replaces;
+    for (const QString& label : p.replaces)
+        replaces << JSONExporter::string(label);
+    const QString stops = p.stopsGained ? stopsGainedText(p.stopsGained) : QStringLiteral("null");
+    return QStringLiteral("{\"lens\": ") + JSONExporter::string(p.candidate.text) +
+           QStringLiteral(", \"from\": %1, \"to\": %2")
+               .arg(rangeNumber(r.from), rangeNumber(r.to)) +
+           QStringLiteral(", \"maxAperture\": ") + maxApertureObject(r) +
+           QStringLiteral(", \"pictures\": %1, \"covered\": %2, \"tooWide\": %3, \"tooLong\": %4, "
+                          "\"croppable\": %5, \"tooSlow\": %6, \"lightLimited\": %7, "
+                          "\"helped\": %8")
+               .arg(p.pictures)
+               .arg(p.covered)
+               .arg(p.tooWide)
+               .arg(p.tooLong)
+               .arg(p.croppable)
+               .arg(p.tooSlow)
+               .arg(p.lightLimited)
+               .arg(p.helped) +
+           QStringLiteral(", \"stopsGained\": ") + stops + QStringLiteral(", \"replaces\": [") +
+           replaces.join(QLatin1String(", ")) + QStringLiteral("]}");
+}
+
+// ",\n  \"planner\": {...}" with a candidate per line; "" without candidates, so that the
+// export stays as it was.
+QString plannerText(const std::vector<CandidatePlan>& plans)
+{
+    if (plans.empty())
+        return QString();
+    QString text = QStringLiteral(",\n  \"planner\": {\n    \"candidates\": [");
+    for (size_t i = 0; i < plans.size(); ++i)
+        text += QLatin1String(i ? ",\n      " : "\n      ") + candidateObject(plans[i]);
+    return text + QStringLiteral("\n    ]\n  }");
 }
 
 } // namespace
@@ -251,7 +294,8 @@ bool JSONExporter::writeTo(QIODevice* device)
         text += QLatin1String(rows ? "\n      ]\n    }" : "]\n    }");
     }
     text += QLatin1String(sections.isEmpty() ? "],\n" : "\n  ],\n");
-    text += insightsObject(context.insights) + QStringLiteral("}\n");
+    text +=
+        insightsObject(context.insights) + plannerText(context.planner) + QStringLiteral("\n}\n");
     const QByteArray bytes = text.toUtf8();
     return device->write(bytes) == bytes.size();
 }

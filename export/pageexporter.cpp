@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/pageexporter.h"
 
+#include "export/pageplanner.h"
 #include "export/pagestyle.h"
 
 #include "core/count/chartscale.h"
@@ -454,6 +455,8 @@ bool PageExporter::writeTo(QIODevice* device)
     if (!sections.isEmpty()) {
         text += QStringLiteral("<nav aria-label=\"Tables\"><ul>\n"
                                "<li><a href=\"#insights\">Insights</a></li>\n");
+        if (!context.planner.empty())
+            text += QStringLiteral("<li><a href=\"#planner\">Lens planner</a></li>\n");
         for (qsizetype s = 0; s < sections.size(); ++s) {
             text += QStringLiteral("<li><a href=\"#table-%1\">%2</a></li>\n")
                         .arg(s + 1)
@@ -461,7 +464,8 @@ bool PageExporter::writeTo(QIODevice* device)
         }
         text += QStringLiteral("</ul></nav>\n");
     }
-    text += QStringLiteral("</section>\n") + insightsSection(context.insights);
+    text += QStringLiteral("</section>\n") + insightsSection(context.insights) +
+            plannerSection(context.planner);
 
     for (qsizetype s = 0; s < sections.size(); ++s) {
         const ExportSection& section = sections[s];

@@ -2,6 +2,7 @@
 #include "reportoptions.h"
 
 #include "core/cache/readingcache.h"
+#include "core/count/planner.h"
 
 #include "exitstatus.h"
 
@@ -11,13 +12,32 @@
 
 #include <utility>
 
-namespace {
-
 // One line for the reason and one for where the help is: the whole help would bury the
 // reason.
 QString usageError(const QString& message)
 {
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
+}
+
+namespace {
+
+// --candidate: at most maxCandidates texts, none empty; whether each is a lens is known
+// only once the library is read. False with text the reason.
+bool takeCandidates(const QStringList& values, ReportOptions* options, QString* text)
+{
+    if (values.size() > maxCandidates) {
+        *text = usageError(
+            QStringLiteral("--candidate can be given at most %1 times.").arg(maxCandidates));
+        return false;
+    }
+    for (const QString& value : values) {
+        if (value.trimmed().isEmpty()) {
+            *text = usageError(QStringLiteral("--candidate needs a lens, as \"70-200mm f/2.8\"."));
+            return false;
+        }
+    }
+    options->candidates = values;
+    return true;
 }
 
 } // namespace
@@ -176,6 +196,14 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
     parser.addOption(insights);
+    const QCommandLineOption candidate(
+        QStringLiteral("candidate"),
+        QStringLiteral("Judge the counted pictures by a lens one might buy, written as "
+                       "\"70-200mm f/2.8\" or as a lens of the tables: what it covers, what "
+                       "is too wide, too long or too slow for it, and which lenses it "
+                       "replaces; in the JSON, the report page and --insights. Up to 8."),
+        QStringLiteral("TEXT"));
+    parser.addOption(candidate);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -264,6 +292,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     }
     result.byValue = parser.isSet(byValue);
     result.insights = parser.isSet(insights);
+    if (!takeCandidates(parser.values(candidate), &result, text))
+        return ParseResult::Error;
     result.quiet = parser.isSet(quiet);
     result.verbose = parser.isSet(verbose);
     int toStandardOutput = 0;

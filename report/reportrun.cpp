@@ -5,6 +5,7 @@
 #include "progressformat.h"
 #include "textformat.h"
 
+#include "core/view/candidates.h"
 #include "export/filelistexporter.h"
 #include "export/resultexport.h"
 
@@ -56,6 +57,8 @@ int ReportRun::exec()
     }
     if (!options.where.isEmpty())
         narrowToSelection();
+    if (!options.candidates.isEmpty() && !makePlans())
+        return ExitUsage;
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -67,6 +70,8 @@ int ReportRun::writeResults()
     QString text = sortedTablesText();
     if (options.insights)
         text += QLatin1Char('\n') + insightsText(insights());
+    if (options.insights && !plans.empty())
+        text += QLatin1Char('\n') + plannerText(plans);
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -108,7 +113,7 @@ bool ReportRun::analyse()
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
     if (!options.where.isEmpty() || options.insights || !options.pageFile.isEmpty() ||
-        !options.jsonFile.isEmpty())
+        !options.jsonFile.isEmpty() || !options.candidates.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {
@@ -217,8 +222,10 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     exporter->sections = exportSections(format, shownTables());
     exporter->context = makeExportContext(options.analysis, result.outcomes, session.finishedAt());
     exporter->context.where = options.where;
-    if (format == ExportFormat::Page || format == ExportFormat::Json)
+    if (format == ExportFormat::Page || format == ExportFormat::Json) {
         exporter->context.insights = insights();
+        exporter->context.planner = plans;
+    }
     return writeExport(exporter.get(), fileName);
 }
 
@@ -229,6 +236,19 @@ const Insights& ReportRun::insights()
             session.result().tableSet(), options.where.isEmpty() ? nullptr : &selectedPlaces,
             &session.result().lensFacts));
     return *worked;
+}
+
+bool ReportRun::makePlans()
+{
+    const AnalysisResult& result = session.result();
+    const CandidateChoice choice = chooseCandidates(options.candidates, result);
+    if (!choice.refused.isEmpty()) {
+        err->write(usageError(notALensMessage(choice.refused.constFirst())).toUtf8());
+        return false;
+    }
+    plans =
+        planResult(choice.candidates, result, options.where.isEmpty() ? nullptr : &selectedPlaces);
+    return true;
 }
 
 int ReportRun::writeExport(Exporter* exporter, const QString& fileName)

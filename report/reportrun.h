@@ -4,6 +4,7 @@
 
 #include "reportoptions.h"
 
+#include "core/count/planner.h"
 #include "core/count/selection.h"
 #include "core/session/analysissession.h"
 #include "export/resultexport.h"
@@ -47,6 +48,9 @@ private:
     TableSet shownTables();
     // The counted pictures' insights, worked out once.
     const Insights& insights();
+    // --candidate: the plans of the candidates over the pictures shown; false (with the
+    // reason said) when a text is no lens.
+    bool makePlans();
 
     ReportOptions options;
     QIODevice* out;
@@ -54,8 +58,9 @@ private:
     std::function<bool()> interrupted;
     bool showProgress = false;
     AnalysisSession session;
-    QStringList messages;           // "path: message" lines, for --verbose
-    std::optional<Insights> worked; // insights(), once asked for
+    QStringList messages;             // "path: message" lines, for --verbose
+    std::optional<Insights> worked;   // insights(), once asked for
+    std::vector<CandidatePlan> plans; // --candidate's, in the order given
     // With --where: the selected pictures' tables, and each file's place in the selection.
     std::array<StatTable, StatKindCount> selectedTables;
     SelectedPictures selected;

@@ -8,10 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "core/count/statkind.h"
 
 class StatTable;
 struct Insights;
+struct CandidatePlan;
 
 enum class ColumnAlign
 {
@@ -38,5 +41,9 @@ QString tableText(const QString& title, const QString& valueHeading, const StatT
 // that no picture has a known 35 mm focal length), then "Lens usage" with its columns
 // aligned as the tables' are. Every line ends in "\n".
 QString insightsText(const Insights& insights);
+
+// "Lens planner" and a line per candidate, columns aligned as the tables' are. Every line
+// ends in "\n".
+QString plannerText(const std::vector<CandidatePlan>& plans);
 
 #endif

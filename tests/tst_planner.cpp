@@ -54,15 +54,15 @@ void TestPlanner::candidateIsReadLikeALensName_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected"); // "" refused
     const char* texts[][2] = {
-        {"70-200mm f/2.8", "70-200 mm f/2.8"},
-        {"24-70 f/2.8", "24-70 mm f/2.8"},
-        {"35mm f/1.4", "35 mm f/1.4"},
-        {"100-400mm f/4.5-5.6", "100-400 mm f/4.5-5.6"},
-        {"70-200/2.8", "70-200 mm f/2.8"},
-        {"150-600 f/5-6.3", "150-600 mm f/5-6.3"},
-        {"50mm", "50 mm"},
+        {"70-200mm f/2.8", "70-200mm f/2.8"},
+        {"24-70 f/2.8", "24-70mm f/2.8"},
+        {"35mm f/1.4", "35mm f/1.4"},
+        {"100-400mm f/4.5-5.6", "100-400mm f/4.5-5.6"},
+        {"70-200/2.8", "70-200mm f/2.8"},
+        {"150-600 f/5-6.3", "150-600mm f/5-6.3"},
+        {"50mm", "50mm"},
         // A library lens by its label: its range as its pictures give it, not its name's.
-        {"Kit zoom", "18-55 mm f/3.5-5.6"},
+        {"Kit zoom", "18-55mm f/3.5-5.6"},
         {"banana", ""},
         {"200-70mm", ""},
         {"f/0", ""},

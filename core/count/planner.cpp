@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/planner.h"
 
+#include "core/read/lensname.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -21,12 +23,6 @@ std::optional<double> median(std::vector<double>& values)
     if (values.size() % 2 == 1)
         return values[middle];
     return (values[middle - 1] + values[middle]) / 2;
-}
-
-// A number of a range as the planner writes it: "70", "4.5", "6.3".
-QString rangeNumber(float value)
-{
-    return QString::number(double(value), 'g', 5);
 }
 
 // Per reading, whether it was light-limited, wide open as its lens's insights decide.
@@ -215,16 +211,39 @@ QString candidateRangeText(const LensRange& range)
 {
     if (!range.known())
         return QString();
-    QString text = rangeNumber(range.from);
-    if (!range.isPrime())
-        text += QLatin1Char('-') + rangeNumber(range.to);
-    text += QStringLiteral(" mm");
-    if (range.hasApertures()) {
-        text += QStringLiteral(" f/") + rangeNumber(range.apertureAtShort);
-        if (range.apertureAtLong != range.apertureAtShort)
-            text += QLatin1Char('-') + rangeNumber(range.apertureAtLong);
-    }
-    return text;
+    return lensRangeLabel(double(range.from), double(range.to), double(range.apertureAtShort),
+                          double(range.apertureAtLong));
+}
+
+QString stopsGainedText(const std::optional<double>& stops)
+{
+    return stops ? QString::number(*stops, 'f', 1) : QString();
+}
+
+QStringList plannerHeadings()
+{
+    return {QStringLiteral("Candidate"),     QStringLiteral("Range"),
+            QStringLiteral("Pictures"),      QStringLiteral("Covered"),
+            QStringLiteral("Too slow"),      QStringLiteral("Too wide"),
+            QStringLiteral("Too long"),      QStringLiteral("Croppable"),
+            QStringLiteral("Light-limited"), QStringLiteral("Helped"),
+            QStringLiteral("Stops gained"),  QStringLiteral("Replaces")};
+}
+
+QStringList plannerCells(const CandidatePlan& plan)
+{
+    return {plan.candidate.text,
+            candidateRangeText(plan.candidate.range),
+            QString::number(plan.pictures),
+            QString::number(plan.covered),
+            QString::number(plan.tooSlow),
+            QString::number(plan.tooWide),
+            QString::number(plan.tooLong),
+            QString::number(plan.croppable),
+            QString::number(plan.lightLimited),
+            QString::number(plan.helped),
+            stopsGainedText(plan.stopsGained),
+            plan.replaces.join(QStringLiteral("; "))};
 }
 
 QString notALensMessage(const QString& text)

@@ -83,7 +83,16 @@ constexpr PlanClass planBarClasses[] = {PlanClass::Covered, PlanClass::TooSlow, 
 // A plan's count of one class of its bar.
 int planCount(const CandidatePlan& plan, PlanClass kind);
 
-// "70-200 mm f/2.8", "100-400 mm f/4.5-5.6", "35 mm": a range as the planner shows it.
+// The median stops gained with one decimal ("1.0"); "" for none.
+QString stopsGainedText(const std::optional<double>& stops);
+// The columns of the planner's table as printed and shown: "Candidate", "Range",
+// "Pictures", "Covered", "Too slow", "Too wide", "Too long", "Croppable",
+// "Light-limited", "Helped", "Stops gained", "Replaces".
+QStringList plannerHeadings();
+// One plan's cells under plannerHeadings(), the lenses it replaces joined by "; ".
+QStringList plannerCells(const CandidatePlan& plan);
+
+// "70-200mm f/2.8", "100-400mm f/4.5-5.6", "35mm": a range as the lens ranges read.
 QString candidateRangeText(const LensRange& range);
 // The message that refuses a text that is no lens, quoting it.
 QString notALensMessage(const QString& text);

@@ -6,6 +6,7 @@
 // which settings, and what became of its files.
 
 #include "core/count/insights.h"
+#include "core/count/planner.h"
 #include "core/count/selection.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
@@ -23,6 +24,7 @@ struct ExportContext
     OutcomeCounts outcomes;
     Selection where;   // the rows the exported tables are narrowed to; empty for all pictures
     Insights insights; // of the counted pictures, for the report page and JSON
+    std::vector<CandidatePlan> planner; // the candidate lenses' plans; none unless asked
 };
 
 // The context of an analysis of request that ended at analysedAt with outcomes; the
