@@ -84,15 +84,18 @@ bool writeTaggedPictures(const QString& folder, const QList<QStringList>& pictur
 bool writeInsightPictures(const QString& folder)
 {
     const QString c = QStringLiteral("Canon"), m = QStringLiteral("Canon EOS 7D");
+    const QString zoom = QStringLiteral("24/1 105/1 4/1 4/1"),
+                  prime = QStringLiteral("35/1 35/1 18/10 18/10");
     return writeTaggedPictures(folder,
-                               {{c, m, "24/1", "24", "4/1", "Zoom 24-105"},
-                                {c, m, "50/1", "50", "4/1", "Zoom 24-105"},
-                                {c, m, "50/1", "50", "56/10", "Zoom 24-105"},
-                                {c, m, "105/1", "105", "8/1", "Zoom 24-105"},
-                                {c, m, "35/1", "52", "18/10", "Prime 35"},
-                                {c, m, "35/1", "52", "28/10", "Prime 35"}},
+                               {{c, m, "24/1", "24", "4/1", "Zoom 24-105", zoom},
+                                {c, m, "50/1", "50", "4/1", "Zoom 24-105", zoom},
+                                {c, m, "50/1", "50", "56/10", "Zoom 24-105", zoom},
+                                {c, m, "105/1", "105", "8/1", "Zoom 24-105", zoom},
+                                {c, m, "35/1", "52", "18/10", "Prime 35", prime},
+                                {c, m, "35/1", "52", "28/10", "Prime 35", prime}},
                                {"Exif.Photo.FocalLength", "Exif.Photo.FocalLengthIn35mmFilm",
-                                "Exif.Photo.FNumber", "Exif.Photo.LensModel"});
+                                "Exif.Photo.FNumber", "Exif.Photo.LensModel",
+                                "Exif.Photo.LensSpecification"});
 }
 
 bool writePlannerPictures(const QString& folder)

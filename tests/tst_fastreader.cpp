@@ -64,14 +64,20 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
     QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
     // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
-    QTest::newRow("no f-number")
-        << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber"))) << int(Declined);
+    QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
+                                 << int(Declined);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
-    QTest::newRow("maker notes and a lens model")
-        << jpeg(withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8"))))
+    const QString specification = QStringLiteral("Exif.Photo.LensSpecification");
+    const QList<Tag> named =
+        withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8")));
+    QTest::newRow("maker notes, a lens model and its specification")
+        << jpeg(withTag(named, specification,
+                        Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10"))))
         << int(Taken);
+    // The lens's range would come from the maker notes, for the option that reads them.
+    QTest::newRow("maker notes and a lens model") << jpeg(named) << int(Declined);
     QTest::newRow("f-number as a float")
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
