@@ -334,7 +334,7 @@ void TestReport::plannerAnswersWorkedOutByHand()
         runReport(asked + QStringList{"--where", "camera=Canon - Canon EOS 7D", "--insights"});
     QVERIFY2(where.out.contains("\nLens planner\nCandidate            Range"),
              where.out.constData());
-    QVERIFY2(where.out.contains("\n70-200mm f/2.8       70-200 mm f/2.8         3        1"),
+    QVERIFY2(where.out.contains("\n70-200mm f/2.8       70-200mm f/2.8         3        1"),
              where.out.constData());
 }
 
