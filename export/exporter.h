@@ -7,7 +7,10 @@
 
 #include <QList>
 
+#include <memory>
+
 class QIODevice;
+class ResultView;
 class QString;
 
 // Why the last write() failed.
@@ -47,6 +50,8 @@ public:
     // The folder, date, settings and outcomes of the analysis; the tab-separated text and
     // the ".htm" page do not write them.
     ExportContext context;
+    // The view the sections were taken from, kept while they point into it.
+    std::shared_ptr<const ResultView> view;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which

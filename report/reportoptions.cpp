@@ -134,12 +134,15 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("taken-until"),
         QStringLiteral("Count only pictures taken on or before DATE (YYYY-MM-DD)."),
         QStringLiteral("DATE"));
+    QStringList kindNames;
+    for (int k = 0; k < StatKindCount; ++k)
+        kindNames.append(selectionKindName(StatKind(k)));
     const QCommandLineOption where(
         QStringLiteral("where"),
         QStringLiteral("Tabulate and export only the pictures counted in the row LABEL of the "
-                       "table KIND (focal-length, focal-length-35mm, aperture, iso, "
-                       "exposure-time, camera, lens, year), LABEL as the tables print it; "
-                       "repeatable: rows of one KIND are OR-ed, KINDs AND-ed."),
+                       "table KIND (%1), LABEL as the tables print it; repeatable: rows of one "
+                       "KIND are OR-ed, KINDs AND-ed.")
+            .arg(kindNames.join(QStringLiteral(", "))),
         QStringLiteral("KIND=LABEL"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
@@ -324,12 +327,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         const std::optional<StatKind> kind =
             selectionKindFromName(equals < 0 ? value : value.left(equals));
         if (equals < 0 || !kind) {
-            QStringList kinds;
-            for (int k = 0; k < StatKindCount; ++k)
-                kinds.append(selectionKindName(StatKind(k)));
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
-                               .arg(kinds.join(QStringLiteral(", ")), value));
+                               .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
         result.where.add(*kind, value.mid(equals + 1));

@@ -55,10 +55,18 @@ int ReportRun::exec()
         message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
     }
-    if (!options.where.isEmpty())
-        narrowToSelection();
-    if (!options.candidates.isEmpty() && !makePlans())
-        return ExitUsage;
+    view =
+        ResultView::make(session.result(), options.analysis, session.finishedAt(), options.where);
+    for (const QString& row : view->pictures().unmatched)
+        message(QStringLiteral("No counted picture has ") + row);
+    if (!options.candidates.isEmpty()) {
+        const CandidateChoice choice = chooseCandidates(options.candidates, session.result());
+        if (!choice.refused.isEmpty()) {
+            err->write(usageError(notALensMessage(choice.refused.constFirst())).toUtf8());
+            return ExitUsage;
+        }
+        view = view->withCandidates(choice.candidates);
+    }
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -69,9 +77,9 @@ int ReportRun::writeResults()
 {
     QString text = sortedTablesText();
     if (options.insights)
-        text += QLatin1Char('\n') + insightsText(insights());
-    if (options.insights && !plans.empty())
-        text += QLatin1Char('\n') + plannerText(plans);
+        text += QLatin1Char('\n') + insightsText(view->insights());
+    if (options.insights && !view->plans().empty())
+        text += QLatin1Char('\n') + plannerText(view->plans());
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -100,6 +108,7 @@ int ReportRun::writeResults()
         if (interrupted())
             return ExitInterrupted;
         FileListExporter list(options.filesFile, session.files(), session.result().fileRecords);
+        const std::vector<char> selectedFiles = view->selectedFiles(int(session.files().size()));
         if (!options.where.isEmpty())
             list.setSelectedFiles(&selectedFiles);
         return writeExport(&list, options.filesFile);
@@ -177,8 +186,8 @@ void ReportRun::printSummary()
     message(session.summary());
     if (!options.where.isEmpty()) {
         message(QStringLiteral("Showing %1 of %2 counted pictures: %3")
-                    .arg(selected.selected)
-                    .arg(selected.counted)
+                    .arg(view->pictures().selected)
+                    .arg(view->pictures().counted)
                     .arg(options.where.describe()));
     }
     if (counts.withMessages > 0 && !options.verbose) {
@@ -195,19 +204,14 @@ void ReportRun::printSummary()
 
 QString ReportRun::sortedTablesText()
 {
-    const QList<ExportSection> sections = allSections(shownTables());
-    // As the window's results display; the tables stay sorted by count for the exports.
+    const RowOrder order = options.byValue ? RowOrder::Value : RowOrder::Share;
     QString text;
     for (int kind = 0; kind < StatKindCount; ++kind) {
-        const ExportSection& section = sections[kind];
-        const std::function<void(const StatTable&)> print = [&](const StatTable& table) {
-            text += tableText(section.title, section.valueHeading, table, StatKind(kind));
-        };
-        const std::function<void(const StatTable&)> skip = [](const StatTable&) {};
+        const TableKind& k = tableKind(StatKind(kind));
         if (kind > 0)
             text += QLatin1Char('\n');
-        showInBothOrders(*shownTables()[size_t(kind)], options.byValue ? print : skip,
-                         options.byValue ? skip : print);
+        text += tableText(QString::fromLatin1(k.exportTitle), QString::fromLatin1(k.valueHeading),
+                          view->table(StatKind(kind), order), StatKind(kind));
     }
     return text;
 }
@@ -218,37 +222,8 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
         return ExitInterrupted;
     // The report picks the format by option, not by the file's name.
     const std::unique_ptr<Exporter> exporter = makeExporter(format, fileName);
-    AnalysisResult& result = session.result();
-    exporter->sections = exportSections(format, shownTables());
-    exporter->context = makeExportContext(options.analysis, result.outcomes, session.finishedAt());
-    exporter->context.where = options.where;
-    if (format == ExportFormat::Page || format == ExportFormat::Json) {
-        exporter->context.insights = insights();
-        exporter->context.planner = plans;
-    }
+    exportView(*exporter, format, view);
     return writeExport(exporter.get(), fileName);
-}
-
-const Insights& ReportRun::insights()
-{
-    if (!worked)
-        worked = computeInsights(trackedReadings(
-            session.result().tableSet(), options.where.isEmpty() ? nullptr : &selectedPlaces,
-            &session.result().lensFacts));
-    return *worked;
-}
-
-bool ReportRun::makePlans()
-{
-    const AnalysisResult& result = session.result();
-    const CandidateChoice choice = chooseCandidates(options.candidates, result);
-    if (!choice.refused.isEmpty()) {
-        err->write(usageError(notALensMessage(choice.refused.constFirst())).toUtf8());
-        return false;
-    }
-    plans =
-        planResult(choice.candidates, result, options.where.isEmpty() ? nullptr : &selectedPlaces);
-    return true;
 }
 
 int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
@@ -264,33 +239,4 @@ int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
         return ExitOk;
     message(exportErrorMessage(exporter->error(), fileName));
     return exporter->error() == ExportError::OpenFailed ? ExitOpenFailed : ExitWriteFailed;
-}
-
-void ReportRun::narrowToSelection()
-{
-    const AnalysisResult& result = session.result();
-    ConstTableSet tables{};
-    for (int kind = 0; kind < StatKindCount; ++kind)
-        tables[size_t(kind)] = &result.table(StatKind(kind));
-    selected = selectPictures(tables, options.where);
-    tabulateSelection(tables, options.where, selected, selectedTables);
-    for (const QString& row : selected.unmatched)
-        message(QStringLiteral("No counted picture has ") + row);
-    selectedPlaces = selected.places();
-    selectedFiles.assign(session.files().size(), 0);
-    for (size_t place = 0; place < result.countedFiles.size(); ++place) {
-        const int file = result.countedFiles[place];
-        if (file >= 0 && size_t(file) < selectedFiles.size())
-            selectedFiles[size_t(file)] = selected.isSelected(int(place)) ? 1 : 0;
-    }
-}
-
-TableSet ReportRun::shownTables()
-{
-    if (options.where.isEmpty())
-        return session.result().tableSet();
-    TableSet set{};
-    for (int kind = 0; kind < StatKindCount; ++kind)
-        set[size_t(kind)] = &selectedTables[size_t(kind)];
-    return set;
 }

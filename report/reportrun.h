@@ -4,13 +4,12 @@
 
 #include "reportoptions.h"
 
-#include "core/count/planner.h"
-#include "core/count/selection.h"
 #include "core/session/analysissession.h"
+#include "core/view/resultview.h"
 #include "export/resultexport.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QIODevice;
 
@@ -42,15 +41,6 @@ private:
     // Prints the tables and writes the exports; the exit status.
     int writeResults();
     void message(const QString& text);
-    // --where: narrows the tables to the selected pictures, saying which labels match none.
-    void narrowToSelection();
-    // The tables printed and exported: the selected pictures' with --where.
-    TableSet shownTables();
-    // The counted pictures' insights, worked out once.
-    const Insights& insights();
-    // --candidate: the plans of the candidates over the pictures shown; false (with the
-    // reason said) when a text is no lens.
-    bool makePlans();
 
     ReportOptions options;
     QIODevice* out;
@@ -58,14 +48,9 @@ private:
     std::function<bool()> interrupted;
     bool showProgress = false;
     AnalysisSession session;
-    QStringList messages;             // "path: message" lines, for --verbose
-    std::optional<Insights> worked;   // insights(), once asked for
-    std::vector<CandidatePlan> plans; // --candidate's, in the order given
-    // With --where: the selected pictures' tables, and each file's place in the selection.
-    std::array<StatTable, StatKindCount> selectedTables;
-    SelectedPictures selected;
-    std::vector<int> selectedPlaces; // the selected pictures' places, for the insights
-    std::vector<char> selectedFiles; // by file-list index: 1 selected, 0 not
+    QStringList messages; // "path: message" lines, for --verbose
+    // What is printed and exported: the finished result under --where.
+    std::shared_ptr<const ResultView> view;
 };
 
 #endif

@@ -15,7 +15,9 @@ ProcessRun runReport(const QStringList& arguments, const QString& stdoutFile)
     QProcess process;
     if (!stdoutFile.isEmpty())
         process.setStandardOutputFile(stdoutFile);
-    process.start(QStringLiteral(LENSTALLY_REPORT_PATH), arguments);
+    // Another build's report, to compare the outputs of two versions.
+    const QString other = qEnvironmentVariable("LENSTALLY_REPORT_UNDER_TEST");
+    process.start(other.isEmpty() ? QStringLiteral(LENSTALLY_REPORT_PATH) : other, arguments);
     ProcessRun run;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return run;

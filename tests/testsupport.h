@@ -22,8 +22,8 @@ struct ProcessRun
     QByteArray err;
 };
 
-// Runs lenstally-report with the arguments, its standard output going to stdoutFile when
-// one is given, and waits for its end.
+// Runs lenstally-report (the one LENSTALLY_REPORT_UNDER_TEST names, if set) with the
+// arguments, its standard output going to stdoutFile when one is given, and waits for its end.
 ProcessRun runReport(const QStringList& arguments, const QString& stdoutFile = QString());
 
 // Writes six JPEGs of two lenses into folder: "Zoom 24-105" at 24 (35 mm 24, f/4), 50 (50,

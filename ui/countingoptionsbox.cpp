@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/countingoptionsbox.h"
 
+#include "core/count/countingoptions.h"
 #include "core/session/analysisrequest.h"
 
 #include <QCheckBox>
@@ -15,8 +16,8 @@ QDateEdit* dateField(QWidget* parent, const char* name, const QDate& date, const
     edit->setObjectName(QLatin1String(name));
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
-    edit->setMinimumDate(QDate(1826, 1, 1));
-    edit->setMaximumDate(QDate(2200, 12, 31));
+    edit->setMinimumDate(QDate(firstPlausibleYear, 1, 1));
+    edit->setMaximumDate(QDate(lastPlausibleYear, 12, 31));
     edit->setEnabled(false);
     edit->setWhatsThis(help);
     return edit;

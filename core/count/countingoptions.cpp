@@ -21,7 +21,7 @@ QDate takenOn(const QString& dateText)
             parts[p] = parts[p] * 10 + (c.unicode() - '0');
         }
     }
-    if (parts[0] < 1826 || parts[0] > 2200)
+    if (parts[0] < firstPlausibleYear || parts[0] > lastPlausibleYear)
         return QDate();
     return QDate(parts[0], parts[1], parts[2]); // null when no such day
 }

@@ -12,8 +12,12 @@
 
 #include <vector>
 
-// The day of a date text "YYYY:MM:DD ...": a real calendar date with a year from 1826 to
-// 2200, or a null date.
+// The years a picture's date may plausibly name: from the first photograph to far ahead.
+constexpr int firstPlausibleYear = 1826;
+constexpr int lastPlausibleYear = 2200;
+
+// The day of a date text "YYYY:MM:DD ...": a real calendar date with a plausible year, or
+// a null date.
 QDate takenOn(const QString& dateText);
 
 // True when day lies within [from, until], either end being open when null.

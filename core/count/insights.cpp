@@ -298,10 +298,7 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
 std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places,
                                             const std::vector<LensFacts>* facts)
 {
-    ConstTableSet read{};
-    for (size_t kind = 0; kind < tables.size(); ++kind)
-        read[kind] = tables[kind];
-    return trackedReadings(read, places, facts);
+    return trackedReadings(readOnly(tables), places, facts);
 }
 
 QString focalRangeText(qint64 from, qint64 to)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/tally.h"
 
+#include "core/count/countingoptions.h"
 #include "core/count/ifilter.h"
 #include "core/count/stattable.h"
 
@@ -95,7 +96,15 @@ int yearOf(const QString& dateText)
             return 0;
         year = year * 10 + (c.unicode() - '0');
     }
-    return year >= 1826 && year <= 2200 ? year : 0;
+    return year >= firstPlausibleYear && year <= lastPlausibleYear ? year : 0;
+}
+
+ConstTableSet readOnly(const TableSet& tables)
+{
+    ConstTableSet read{};
+    for (size_t kind = 0; kind < tables.size(); ++kind)
+        read[kind] = tables[kind];
+    return read;
 }
 
 QString cameraText(const QString& make, const QString& model)

@@ -22,6 +22,9 @@ using TableSet = std::array<StatTable*, StatKindCount>;
 // The tables to read, by StatKind.
 using ConstTableSet = std::array<const StatTable*, StatKindCount>;
 
+// The same tables, to read.
+ConstTableSet readOnly(const TableSet& tables);
+
 // Asks the filters in order about a reading: Filtered with only the make, the model and
 // the opening messages, or the reading's own outcome and values (before applyValueRules).
 PictureOutcome judgeReading(const PictureReading& reading, const QVector<IFilter*>& filters,
@@ -56,8 +59,8 @@ LensRange countedLensRange(const PictureValues& values, bool makerNotes);
 // value it lacks goes to the table's "Unknown" row.
 void addToTables(const PictureValues& values, const TableSet& tables);
 
-// The year of a date text "YYYY:MM:DD ...": its first four characters as a year from
-// 1826 to 2200, or 0 when they are not one.
+// The year of a date text "YYYY:MM:DD ...": its first four characters as a plausible year
+// (countingoptions.h), or 0 when they are not one.
 int yearOf(const QString& dateText);
 
 // The camera table's text for a make and model: "make - model".
