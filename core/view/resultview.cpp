@@ -41,8 +41,10 @@ ResultView::withCandidates(const std::vector<Candidate>& candidates) const
 {
     ExportContext planned = context;
     planned.planner.clear();
-    for (const Candidate& candidate : candidates)
-        planned.planner.push_back({candidate});
+    for (const Candidate& candidate : candidates) {
+        planned.planner.emplace_back();
+        planned.planner.back().candidate = candidate;
+    }
     return std::shared_ptr<const ResultView>(new ResultView(*source, planned, chosen));
 }
 
