@@ -6,6 +6,7 @@
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
 #include "core/session/analysissession.h"
+#include "core/view/candidates.h"
 #include "core/walk/exclusion.h"
 #include "export/exportcontext.h"
 #include "export/exporter.h"
@@ -15,6 +16,8 @@
 #include "ui/filelistdialog.h"
 #include "ui/folderlist.h"
 #include "ui/insightstab.h"
+#include "ui/plannerview.h"
+#include "ui/plannerview.h"
 #include "ui/progressvalue.h"
 #include "ui/rowpicturesdialog.h"
 #include "ui/selectionbar.h"
@@ -476,6 +479,7 @@ WindowState MainWindow::windowState() const
     state.exportFolder = lastExportFolder;
     state.exportFilter = lastExportFilter;
     state.recent = recentFolders;
+    state.candidates = plannerView->candidateTexts();
     return state;
 }
 
@@ -491,6 +495,7 @@ void MainWindow::rememberSettings()
     lastExportFolder = state.exportFolder;
     lastExportFilter = state.exportFilter;
     recentFolders = state.recent;
+    plannerView->setCandidateTexts(state.candidates);
     fillRecentMenu();
 }
 
@@ -791,6 +796,43 @@ void MainWindow::addInsightViews()
         applySelection();
     });
     ui->tabWidget->addTab(insightsTab, tr("Insights"));
+    addPlannerView();
+}
+
+void MainWindow::addPlannerView()
+{
+    plannerView = new PlannerView(ui->tabWidget);
+    plannerView->setObjectName(QStringLiteral("plannerView"));
+    // A library lens's label stands for the range its pictures give, once there are some.
+    plannerView->setResolver([this](const QString& text) {
+        if (session->isRunning())
+            return lensRangeFromName(text);
+        const CandidateChoice choice = chooseCandidates({text}, session->result());
+        return choice.candidates.empty() ? LensRange() : choice.candidates.front().range;
+    });
+    connect(plannerView, &PlannerView::candidatesChanged, this, [this] {
+        const std::optional<PlanPart>& part = selection.planPart();
+        if (part && !plannerView->candidateTexts().contains(part->candidate.text) &&
+            !session->isRunning()) {
+            selection.setPlanPart(std::nullopt);
+            applySelection();
+            return;
+        }
+        showInsights();
+    });
+    // What would a candidate not have covered: a part of its bar narrows every table.
+    connect(plannerView, &PlannerView::partChosen, this, [this](int index, PlanClass kind) {
+        const std::vector<Candidate> candidates =
+            chooseCandidates(plannerView->candidateTexts().mid(index, 1), session->result())
+                .candidates;
+        if (session->isRunning() || candidates.empty())
+            return;
+        const PlanPart part{candidates.front(), kind};
+        selection.setPlanPart(selection.planPart() == part ? std::nullopt
+                                                           : std::optional<PlanPart>(part));
+        applySelection();
+    });
+    ui->tabWidget->addTab(plannerView, tr("Planner"));
 }
 
 void MainWindow::showInsights()
@@ -804,8 +846,22 @@ void MainWindow::showInsights()
     const Insights insights = computeInsights(trackedReadings(
         result.tableSet(), selection.isEmpty() ? nullptr : &places, &result.lensFacts));
     insightsTab->setInsights(insights);
-    if (lastAnalysis)
+    const CandidateChoice choice = chooseCandidates(plannerView->candidateTexts(), result);
+    const std::vector<CandidatePlan> plans =
+        planResult(choice.candidates, result, selection.isEmpty() ? nullptr : &places);
+    plannerView->setPlans(plans);
+    if (selection.isEmpty()) {
+        QStringList library;
+        for (const LensUsage& lens : insights.lenses) {
+            if (lens.range.known())
+                library << lens.label;
+        }
+        plannerView->setLibrary(library);
+    }
+    if (lastAnalysis) {
         lastAnalysis->insights = insights;
+        lastAnalysis->planner = plans;
+    }
 }
 
 void MainWindow::on_btnAbout_clicked()

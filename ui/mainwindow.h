@@ -13,6 +13,7 @@
 class AboutDialog;
 class CountingOptionsBox;
 class InsightsTab;
+class PlannerView;
 class TableChart;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -89,6 +90,8 @@ private:
     void showResults();
     // Adds a chart beside each table's lists and the Insights tab.
     void addInsightViews();
+    // The Planner tab beside Insights, wired to the selection.
+    void addPlannerView();
     // Fills the charts and the Insights tab from the tables.
     void showInsights();
     // Shows what became of the files of the last analysis.
@@ -138,6 +141,7 @@ private:
     QPushButton* btnFiles;    // lists every file with its outcome and values
     CountingOptionsBox* countingOptions;
     InsightsTab* insightsTab;               // the ninth tab: coverage and lens usage
+    PlannerView* plannerView;               // the tenth tab: candidate lenses
     TableChart* charts[StatKindCount] = {}; // beside each table's lists
     // The request and end of the last analysis, for the exports that tell them.
     std::unique_ptr<ExportContext> lastAnalysis;

@@ -22,6 +22,7 @@ struct WindowState
     QString exportFolder;      // where the Save dialog opens
     QString exportFilter;      // the file type the Save dialog offers first
     QList<QStringList> recent; // the last folder sets analysed, newest first
+    QStringList candidates;    // the Planner's candidate lenses, as typed or picked
 };
 
 // The most folder sets the Recent menu keeps.
