@@ -7,6 +7,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -52,6 +53,8 @@ public:
     ExportContext context;
     // The view the sections were taken from, kept while they point into it.
     std::shared_ptr<const ResultView> view;
+    // Asked while write() waits for a FIFO's reader; true ends the wait as OpenFailed.
+    std::function<bool()> cancelled;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which
@@ -59,6 +62,8 @@ protected:
     // An existing file stays as it was when the export fails; no temporary file is left.
     // An existing device or FIFO is written in place, never replaced.
     bool saveAs(const QString& fileName);
+    // saveAs() for a name too long for QSaveFile's temporary one.
+    bool saveThroughShortName(const QString& fileName);
 
     ExportError lastError = ExportError::None;
 };

@@ -9,7 +9,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
+#include <iterator>
 #include <utility>
 
 // One line for the reason and one for where the help is: the whole help would bury the
@@ -38,6 +41,38 @@ bool takeCandidates(const QStringList& values, ReportOptions* options, QString* 
     }
     options->candidates = values;
     return true;
+}
+
+// The file as the system finds it: links and "." resolved where it exists.
+QString fileIdentity(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The refusal of two exports naming one file, of which the second would silently replace
+// the first; "" when every export has a file of its own. Standard output is checked apart.
+QString sharedExportTarget(const ReportOptions& options)
+{
+    const std::pair<const char*, QString> targets[] = {
+        {"tsv", options.tsvFile}, {"html", options.htmlFile}, {"page", options.pageFile},
+        {"csv", options.csvFile}, {"json", options.jsonFile}, {"files", options.filesFile},
+    };
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        const QString& first = targets[i].second;
+        if (first.isEmpty() || first == QLatin1String("-"))
+            continue;
+        for (size_t j = i + 1; j < std::size(targets); ++j) {
+            const QString& second = targets[j].second;
+            if (second.isEmpty() || second == QLatin1String("-") ||
+                fileIdentity(first) != fileIdentity(second))
+                continue;
+            return QStringLiteral("--%1 and --%2 name the same file: %3")
+                .arg(QLatin1String(targets[i].first), QLatin1String(targets[j].first), first);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -100,7 +135,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     const QCommandLineOption files(
         QStringLiteral("files"),
         QStringLiteral("Also write one CSV row per file (its outcome and values) to FILE "
-                       "(\"-\": standard output, instead of the tables)."),
+                       "(\"-\": standard output, instead of the tables); each path as the "
+                       "file system's bytes, so that a name not in UTF-8 finds its file."),
         QStringLiteral("FILE"));
     const QCommandLineOption byValue(
         QStringLiteral("by-value"), QStringLiteral("Print the tables sorted by value, not share."));
@@ -147,6 +183,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
         QStringLiteral("N"));
+    const QCommandLineOption reads(
+        QStringLiteral("reads"),
+        QStringLiteral("Keep N file reads in flight apart from the reading threads, 1 to 256 "
+                       "(default: 64 on network and FUSE file systems, else 1; --jobs 1 "
+                       "--reads 1 reads one file at a time)."),
+        QStringLiteral("N"));
     const QCommandLineOption noCache(
         QStringLiteral("no-cache"),
         QStringLiteral("Read every file, and leave the reading cache alone."));
@@ -159,12 +201,15 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("exclude"),
         QStringLiteral("Leave out the folders and files whose name matches PATTERN (\"*\", "
                        "\"?\", \"[...]\", case-sensitive); a PATTERN with \"/\" matches the "
-                       "path below FOLDER. May be given several times."),
+                       "path below FOLDER (\"./2019\": 2019 right below it). May be given several "
+                       "times."),
         QStringLiteral("PATTERN"));
     const QCommandLineOption exiv2Only(
         QStringLiteral("exiv2-only"),
         QStringLiteral("Read every picture with Exiv2 alone, not with the fast reader of common "
-                       "layouts (for diagnosis and comparison; the results are the same)."));
+                       "layouts, and past the reading cache (for diagnosis and comparison; the "
+                       "tables are the same, the library's messages may differ: the fast "
+                       "reader draws none)."));
     parser.addOptions({jpeg,
                        tiff,
                        raw,
@@ -184,6 +229,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        quiet,
                        verbose,
                        jobs,
+                       reads,
                        estimate35mm,
                        pairsOnce,
                        makerNotes,
@@ -231,7 +277,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     }
     // A second --make would silently replace the first: refuse it rather than guess.
     for (const QCommandLineOption* option : {&make, &model, &tsv, &html, &page, &csv, &json, &files,
-                                             &jobs, &takenFrom, &takenUntil, &cache}) {
+                                             &jobs, &reads, &takenFrom, &takenUntil, &cache}) {
         if (parser.values(*option).size() > 1) {
             const QString name = QStringLiteral("--") + option->names().constFirst();
             *text = usageError(name + QStringLiteral(" can be given only once") +
@@ -345,10 +391,23 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
             return ParseResult::Error;
         }
     }
+    if (parser.isSet(reads)) {
+        bool ok = false;
+        result.analysis.reads = last(reads).toInt(&ok);
+        if (!ok || result.analysis.reads < 1 || result.analysis.reads > 256) {
+            *text = usageError(QStringLiteral("--reads needs a number from 1 to 256."));
+            return ParseResult::Error;
+        }
+    }
     // Two documents interleaved on one stream would be neither.
     if (toStandardOutput > 1) {
         *text = usageError(QStringLiteral("Only one of --tsv, --html, --page, --csv, --json and "
                                           "--files can write to \"-\"."));
+        return ParseResult::Error;
+    }
+    const QString shared = sharedExportTarget(result);
+    if (!shared.isEmpty()) {
+        *text = usageError(shared + QLatin1Char('.'));
         return ParseResult::Error;
     }
     *options = result;

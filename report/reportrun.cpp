@@ -235,8 +235,12 @@ int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
         }
         return ExitOk;
     }
+    // A signal ends the wait for a FIFO's reader: the run ends as interrupted.
+    exporter->cancelled = interrupted;
     if (exporter->write())
         return ExitOk;
+    if (interrupted())
+        return ExitInterrupted;
     message(exportErrorMessage(exporter->error(), fileName));
     return exporter->error() == ExportError::OpenFailed ? ExitOpenFailed : ExitWriteFailed;
 }

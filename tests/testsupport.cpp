@@ -27,6 +27,47 @@ ProcessRun runReport(const QStringList& arguments, const QString& stdoutFile)
     return run;
 }
 
+bool writeXmpNamespacePictures(const QString& folder, QStringList* files)
+{
+    using namespace testpictures;
+    const QByteArray jpeg = pictureBytes(Format::Jpeg, typicalTags());
+    const QByteArray head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
+    const QByteArray tail = "</rdf:RDF></x:xmpmeta>";
+    for (int i = 0; i < 400 && !jpeg.isEmpty(); ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray ns = "http://example.org/ns" + n + "/";
+        QByteArray body;
+        switch (i % 5) {
+        case 0: // a namespace of its own
+            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns + "' c" + n + ":v='1'/>";
+            break;
+        case 1: // a prefix that other files bind to other namespaces
+            body = "<rdf:Description rdf:about='' xmlns:s='" + ns + "' s:v='1'/>";
+            break;
+        case 2: // well-formed, but no RDF the toolkit accepts
+            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns +
+                   "'><rdf:li>1</rdf:li><c" + n + ":v rdf:parseType='Bogus'>x</c" + n +
+                   ":v></rdf:Description>";
+            break;
+        case 3: // not XML at all
+            body = "<rdf:Description rdf:about=''><bad></rdf:RDF>";
+            break;
+        case 4:
+            body = "<rdf:Description rdf:about='' "
+                   "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>t" +
+                   n + "</dc:title></rdf:Description>";
+            break;
+        }
+        const QString path =
+            QDir(folder).filePath(QStringLiteral("x%1.jpg").arg(i, 3, 10, QChar('0')));
+        if (!writeBytes(path, withXmp(jpeg, head + body + tail)))
+            return false;
+        files->append(path);
+    }
+    return !jpeg.isEmpty();
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);

@@ -39,6 +39,11 @@ bool writeInsightPictures(const QString& folder);
 // 4.2/26/1.6/3200/1/30. The tests work the planner's answers out by hand.
 bool writePlannerPictures(const QString& folder);
 
+// Writes 400 JPEGs x000.jpg... into folder whose XMP packets each bring a namespace of
+// their own, bind a shared prefix to their own namespace, or are damaged (every fifth from
+// the third and from the fourth draws a message); their paths go to files.
+bool writeXmpNamespacePictures(const QString& folder, QStringList* files);
+
 // The bytes of a file, or "<missing>" when it cannot be read.
 QByteArray fileBytes(const QString& path);
 

@@ -82,6 +82,20 @@ void TestFastReader::takesOrDeclines_data()
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
         << int(Declined);
+    // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
+    // With its specification, so that only the entry's type can make it decline.
+    const QList<Tag> lensNamed = withTag(
+        withTag(typical, lensModel, Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
+        specification, Tag::textTag(specification, QStringLiteral("35/1 35/1 14/10 14/10")));
+    const auto fujiNote = [&](const char* type) {
+        const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
+                                             "0 0 0 0 0 0 0 0 0 0")
+                                  .arg(QLatin1String(type));
+        return jpeg(withTag(lensNamed, makerNote.key, Tag::textTag(makerNote.key, bytes)));
+    };
+    QTest::newRow("Fuji maker note, entry of an unknown type")
+        << fujiNote("255 255") << int(Declined);
+    QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);

@@ -12,7 +12,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testpictures;
 
@@ -106,6 +109,33 @@ bool catchesSignal(qint64 pid, int signal)
     return false;
 }
 
+// Makes depth nested folders below fd, through handles (a path that long cannot be named
+// whole), with a copy of picture at every 500th level; removes them again when remove is set.
+bool deepTree(int fd, int depth, const QByteArray& picture, bool remove)
+{
+    if (depth % 500 == 0 && !remove) {
+        const int file = ::openat(fd, "p.jpg", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = file >= 0 && ::write(file, picture.constData(),
+                                                  size_t(picture.size())) == picture.size();
+        if (file >= 0)
+            ::close(file);
+        if (!written)
+            return false;
+    }
+    if (remove)
+        ::unlinkat(fd, "p.jpg", 0);
+    if (depth == 0)
+        return true;
+    const char* name = "a-folder-with-a-long-name";
+    if (!remove && ::mkdirat(fd, name, 0755) != 0)
+        return false;
+    const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY);
+    const bool ok = sub >= 0 && deepTree(sub, depth - 1, picture, remove);
+    if (sub >= 0)
+        ::close(sub);
+    return ok && (!remove || ::unlinkat(fd, name, AT_REMOVEDIR) == 0);
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -142,6 +172,13 @@ private slots:
     void benchmarkSmokeRun();
     void severalFoldersAndExclusions_data();
     void severalFoldersAndExclusions();
+    void fifoWithoutReaderEndsOnSignal_data();
+    void fifoWithoutReaderEndsOnSignal();
+    void readerClosingEarlyIsAWriteFailure();
+    void exportNameNearNameMaxReplaced_data();
+    void exportNameNearNameMaxReplaced();
+    void xmpMessagesSameInTenTwoThreadRuns();
+    void picturesBeyondPathMaxCounted();
 
 private:
     QString bigFolder();
@@ -651,6 +688,109 @@ void TestReport::benchmarkSmokeRun()
     QVERIFY2(
         QRegularExpression("\\nreport +[0-9.]+ +[0-9]+ +[0-9.]+ +[0-9.]+\\n").match(out).hasMatch(),
         out.constData());
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal_data()
+{
+    interruption_data();
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal()
+{
+    QFETCH(int, signal);
+    const QString fifo = dir.filePath(QString("unread-%1.fifo").arg(signal));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess process;
+    process.start(reportPath, {library, "--jpeg", "--json", fifo});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return catchesSignal(process.processId(), signal); }, 10000));
+    // Long enough for the few pictures: the report now waits for the FIFO's reader.
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(process.processId()), signal);
+    const bool ended = process.waitForFinished(5000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the wait for a reader ignored the signal");
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+void TestReport::readerClosingEarlyIsAWriteFailure()
+{
+    const QString big = bigFolder();
+    QVERIFY(!big.isEmpty());
+    // The file list of 4,000 pictures outgrows the pipe's buffer after head has gone.
+    QProcess shell;
+    shell.start("bash", {"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 10 >/dev/null", reportPath,
+                         big, "--jpeg", "--files", "-"});
+    QVERIFY(shell.waitForFinished(120000));
+    QCOMPARE(shell.exitCode(), 7);
+    QVERIFY(shell.readAllStandardError().contains("Could not write standard output"));
+}
+
+void TestReport::exportNameNearNameMaxReplaced_data()
+{
+    QTest::addColumn<int>("length");
+    for (const int length : {248, 250, 255})
+        QTest::newRow(QByteArray::number(length).constData()) << length;
+}
+
+void TestReport::exportNameNearNameMaxReplaced()
+{
+    QFETCH(int, length);
+    const QString folder = dir.filePath(QString("long-%1").arg(length));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + '/' + QString(length - 5, QLatin1Char('n')) + ".json";
+    QVERIFY(writeBytes(name, "old"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions kept = QFile::permissions(name);
+    const Run run = runReport({library, "--jpeg", "--json", name});
+    QCOMPARE(run.status, 0);
+    QVERIFY(fileBytes(name).startsWith("{"));
+    QCOMPARE(QFile::permissions(name), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             1);
+}
+
+void TestReport::xmpMessagesSameInTenTwoThreadRuns()
+{
+    const QString folder = dir.filePath("xmp");
+    QStringList files;
+    QVERIFY(QDir().mkpath(folder) && writeXmpNamespacePictures(folder, &files));
+    const QString list = dir.filePath("xmp-files.csv");
+    QByteArray first;
+    for (int run = 0; run < 10; ++run) {
+        const Run report = runReport({folder, "--jpeg", "--exiv2-only", "--jobs", "2", "--files",
+                                      list, "--verbose", "--no-cache"});
+        QCOMPARE(report.status, 0);
+        const QByteArray said = fileBytes(list) + report.err;
+        if (run == 0)
+            first = said;
+        QVERIFY2(said == first, qPrintable(QString("run %1 differs").arg(run + 1)));
+    }
+    QVERIFY(first.contains("XMP"));
+}
+
+void TestReport::picturesBeyondPathMaxCounted()
+{
+    const QString root = dir.filePath("deep");
+    QVERIFY(QDir().mkpath(root));
+    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    const auto cleanUp = qScopeGuard([&] {
+        deepTree(fd, 2000, QByteArray(), true);
+        ::close(fd);
+    });
+    // 2,000 folders of 26 bytes: the deepest pictures lie some 50,000 bytes down.
+    QVERIFY(deepTree(fd, 2000, pictureBytes(Format::Jpeg, typicalTags()), false));
+    const Run run = runReport({root, "--jpeg", "--no-cache"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("5 counted"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -193,6 +193,12 @@ void TestReportOptions::refused_data()
         << QStringList{"r", "a", "--no-cache", "--cache", "x"} << "exclude each other";
     QTest::newRow("empty cache name")
         << QStringList{"r", "a", "--cache="} << "--cache needs a file";
+    QTest::newRow("JSON and CSV into one file")
+        << QStringList{"r", "a", "--json", "x", "--csv", "x"}
+        << "--csv and --json name the same file: x";
+    QTest::newRow("one file spelt two ways")
+        << QStringList{"r", "a", "--page", "out/r.html", "--files", "out/./r.html"}
+        << "--page and --files name the same file";
 }
 
 void TestReportOptions::refused()

@@ -350,8 +350,22 @@ void MainWindow::on_btnExport_clicked()
     if (lastAnalysis)
         exporter->context = *lastAnalysis;
     exporter->context.where = selection;
+    exportCancelled = false;
+    exporter->cancelled = [this] {
+        if (!exportWaiting)
+            setStartButtonStops(true);
+        exportWaiting = true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return exportCancelled;
+    };
+    const bool written = exporter->write();
+    if (exportWaiting)
+        setStartButtonStops(false);
+    exportWaiting = false;
+    if (exportCancelled)
+        return;
     // A success is said in the outcome line, with no box to click away; a failure keeps its box.
-    if (exporter->write()) {
+    if (written) {
         lastExportFolder = QFileInfo(fileName).absolutePath();
         lastExportFilter = filter;
         // First, where the window's edge cannot cut it off.
@@ -377,6 +391,7 @@ int MainWindow::readingJobs() const
 
 void MainWindow::on_btnClose_clicked()
 {
+    exportCancelled = true;
     saveSettings();
     stopAnalysis();
     std::exit(0);
@@ -393,6 +408,10 @@ void MainWindow::on_btnBrowse_clicked()
 
 void MainWindow::on_btnStart_clicked()
 {
+    if (exportWaiting) {
+        exportCancelled = true;
+        return;
+    }
     if (session->isRunning()) {
         // Start reads "Stop" while an analysis runs.
         stopRequested = true;
@@ -526,6 +545,7 @@ void MainWindow::fillRecentMenu()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    exportCancelled = true;
     saveSettings();
     QMainWindow::closeEvent(event);
 }

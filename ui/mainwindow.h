@@ -146,6 +146,9 @@ private:
     // The request and end of the last analysis, for the exports that tell them.
     std::unique_ptr<ExportContext> lastAnalysis;
     bool stopRequested = false;
+    // An export waits for a FIFO's reader: Stop (the Start button) and Close end the wait.
+    bool exportWaiting = false;
+    bool exportCancelled = false;
     QString resultLine;       // the outcome line of the last analysis, before any export
     QString lastExportFolder; // where the Save dialog opens next
     QString lastExportFilter; // the file type the Save dialog offers first

@@ -3,7 +3,11 @@
 
 #include "core/base/utf8.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fsname {
 
@@ -78,6 +82,38 @@ QString display(const QString& name)
             text[i] = QChar::ReplacementCharacter;
     }
     return text;
+}
+
+int openPath(const QByteArray& path, int flags)
+{
+    if (path.size() < PATH_MAX)
+        return ::open(path.constData(), flags | O_CLOEXEC);
+    int folder = path.startsWith('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    qsizetype at = path.startsWith('/') ? 1 : 0;
+    while (folder != -1 && path.size() - at >= PATH_MAX) {
+        // The longest run of whole folder names that one call takes.
+        const qsizetype slash = path.lastIndexOf('/', at + PATH_MAX - 2);
+        if (slash <= at) {
+            if (folder != AT_FDCWD)
+                ::close(folder);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const QByteArray part = path.mid(at, slash - at);
+        const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder != AT_FDCWD)
+            ::close(folder);
+        folder = next;
+        at = slash + 1;
+    }
+    if (folder == -1)
+        return -1;
+    const int fd = ::openat(folder, path.constData() + at, flags | O_CLOEXEC);
+    const int saved = errno;
+    if (folder != AT_FDCWD)
+        ::close(folder);
+    errno = saved;
+    return fd;
 }
 
 } // namespace fsname

@@ -20,7 +20,7 @@ namespace cachedb {
 namespace {
 
 // The layout of the database. A newer one is set aside, an older one emptied.
-constexpr int kSchema = 5;
+constexpr int kSchema = 6;
 // What is read from a file and how. Raise it whenever readFile() reads something else or
 // reads it differently: every entry written under another value is dropped.
 constexpr int kReadingRules = 4;

@@ -14,9 +14,9 @@ const char kColumns[] =
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
     "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, "
     "lensfrom, lensto, lensshort, lenslong, lenssource, maxaperture, "
-    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource";
+    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource, ctime";
 // The columns after the folder: the insert binds ?2 to ?(kColumnCount + 1).
-constexpr int kColumnCount = 37;
+constexpr int kColumnCount = 38;
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -92,7 +92,7 @@ const char kCreateFiles[] =
     " mnfocal35 REAL, mnplane35 REAL,"
     " lensfrom REAL, lensto REAL, lensshort REAL, lenslong REAL, lenssource INTEGER,"
     " maxaperture REAL, mnlensfrom REAL, mnlensto REAL, mnlensshort REAL, mnlenslong REAL,"
-    " mnlenssource INTEGER,"
+    " mnlenssource INTEGER, ctime INTEGER NOT NULL,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID";
 
 QByteArray lookUpSql(int names)
@@ -152,12 +152,14 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     bindRange(s, 28, v.lensRange);
     s.bind(33, double(v.maxAperture));
     bindRange(s, 34, m.lensRange);
+    s.bind(39, stamp.changed);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
 {
     return row.int64(1) == stamp.size && row.int64(2) == stamp.modified &&
-           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode;
+           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode &&
+           row.int64(kColumnCount - 1) == stamp.changed; // ctime, the last column
 }
 
 PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)

@@ -403,13 +403,19 @@ void setEnabled(bool on)
 bool readFile(const QByteArray& nativePath, PictureReading* reading)
 {
     try {
-        long long size = 0;
-        if (!picturefile::statPicture(nativePath, &size))
-            return false;
-        const picturefile::File file(nativePath);
-        if (!file.isOpen())
-            return false;
-        Bytes bytes(&file, size);
+        const picturefile::Picture picture(nativePath, kHead);
+        return readPicture(picture, reading);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool readPicture(const picturefile::Picture& picture, PictureReading* reading)
+{
+    if (picture.state != picturefile::Picture::Ready)
+        return false;
+    try {
+        Bytes bytes(&picture.file, picture.size, picture.head);
         return readBytes(bytes, reading);
     } catch (...) {
         return false;

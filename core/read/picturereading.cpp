@@ -6,6 +6,8 @@
 #include "core/read/exifaccess.h"
 #include "core/read/fastreader.h"
 #include "core/read/lensname.h"
+#include "core/read/picturefile.h"
+#include "core/read/picturesource.h"
 #include "core/read/tagsource.h"
 
 #include <exiv2/exiv2.hpp>
@@ -16,9 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,15 +37,6 @@ QString cutText(const QString& text, int bytes)
     while (size > 0 && (utf8[size] & 0xC0) == 0x80) // a continuation byte: not a start
         --size;
     return QString::fromUtf8(utf8.left(size) + mark);
-}
-
-bool canOpen(const QString& path)
-{
-    const int fd = ::open(fsname::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 // The reading rules' tags from Exiv2's Exif data.
@@ -312,7 +302,7 @@ PictureReading readBuffer(const unsigned char* data, std::size_t size)
 
 namespace {
 
-template <typename Open> PictureReading readOpened(const QString& path, Open open)
+template <typename Open> PictureReading readOpened(Open open)
 {
     QStringList messages;
     PictureReading reading;
@@ -325,10 +315,19 @@ template <typename Open> PictureReading readOpened(const QString& path, Open ope
     });
     reading.values.messages = std::move(messages);
     keepFirstMessages(&reading.values);
-    // A file that cannot even be opened (no permission, gone meanwhile) may be readable
-    // next time, unlike one that is no picture.
-    if (reading.outcome == PictureOutcome::Unreadable)
-        reading.unopened = !canOpen(path);
+    return reading;
+}
+
+// A file that could not be opened or read (no permission, gone meanwhile, a share that
+// dropped out) may be readable next time, unlike one that is no picture; a failed read
+// says why.
+PictureReading unopened(const picturefile::Picture& picture)
+{
+    PictureReading reading;
+    reading.unopened = true;
+    if (picture.state != picturefile::Picture::Unopened)
+        reading.values.messages.append(
+            QStringLiteral("Could not read the file: %1").arg(qt_error_string(picture.error)));
     return reading;
 }
 
@@ -341,15 +340,41 @@ PictureReading readTags(TagSource& tags)
 
 PictureReading readFile(const QString& path)
 {
-    PictureReading fast;
-    if (fastread::enabled() && fastread::readFile(fsname::encode(path), &fast))
-        return fast;
-    return readOpened(path, [&path] { return exif::openFile(path); });
+    try {
+        // One open, one stat, one read of the head; more only where a format needs it.
+        picturefile::Picture picture(fsname::encode(path), picturefile::kHead);
+        return readPicture(picture);
+    } catch (...) {
+        return PictureReading(); // out of memory before the file was read
+    }
+}
+
+PictureReading readPicture(picturefile::Picture& picture)
+{
+    try {
+        if (picture.state == picturefile::Picture::NotPicture)
+            return PictureReading();
+        if (picture.state != picturefile::Picture::Ready)
+            return unopened(picture);
+        PictureReading fast;
+        if (fastread::enabled() && fastread::readPicture(picture, &fast))
+            return fast;
+        const auto source = exif::chooseSource(&picture);
+        if (source->refused() && picture.error != 0)
+            return unopened(picture);
+        return readOpened([&source] { return exif::openSource(source); });
+    } catch (...) {
+        return PictureReading(); // out of memory before Exiv2 was reached
+    }
 }
 
 PictureReading readFileWhole(const QString& path)
 {
-    return readOpened(path, [&path] { return exif::openWholeFile(path); });
+    PictureReading reading = readOpened([&path] { return exif::openWholeFile(path); });
+    reading.unopened =
+        reading.outcome == PictureOutcome::Unreadable &&
+        picturefile::Picture(fsname::encode(path), 0).state == picturefile::Picture::Unopened;
+    return reading;
 }
 
 void keepFirstMessages(PictureValues* values)

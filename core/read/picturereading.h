@@ -17,6 +17,9 @@ namespace Exiv2 {
 class ExifData;
 }
 class TagSource;
+namespace picturefile {
+struct Picture;
+}
 
 // Where a picture's 35 mm focal length came from.
 enum class Focal35From : quint8
@@ -109,6 +112,9 @@ PictureReading readTags(TagSource& tags);
 // Opens the file and reads it, collecting the library's messages (the first ones, as
 // keepFirstMessages keeps them); never throws.
 PictureReading readFile(const QString& path);
+
+// Reads a file already opened, its head read (picturefile::Picture), as readFile does.
+PictureReading readPicture(picturefile::Picture& picture);
 
 // Reads a picture held in memory, without collecting messages; never throws.
 PictureReading readBuffer(const unsigned char* data, std::size_t size);

@@ -24,7 +24,8 @@ struct AnalysisRequest
     bool exceptMake = false;
     QString modelText;
     bool exceptModel = false;
-    int jobs = 0; // reading threads; 0: one per core, at most 8
+    int jobs = 0;  // reading threads; 0: one per core, at most 8
+    int reads = 0; // reads in flight apart from them (1 to 256); 0: 64
 
     // Counting options, all off by default.
     bool estimate35mm = false;    // estimate the 35 mm focal length for every camera

@@ -7,6 +7,7 @@
 #include "core/count/modelfilter.h"
 #include "core/count/namelist.h"
 #include "core/count/stattable.h"
+#include "core/read/fastreader.h"
 #include "core/read/logging.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
@@ -17,13 +18,14 @@
 #include <algorithm>
 #include <vector>
 
-EntryReader::EntryReader() : jobs(defaultJobCount()) {}
+EntryReader::EntryReader() : jobs(defaultJobCount()), reads(1) {}
 
 EntryReader::~EntryReader() = default;
 
 void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* target)
 {
     setJobs(request.readingJobs());
+    setReads(request.reads > 0 ? request.reads : defaultReadCount(request.folders()));
     const QStringList makes = parseNameList(request.makeText);
     const QStringList models = parseNameList(request.modelText);
     if (!makes.isEmpty()) {
@@ -81,7 +83,10 @@ void EntryReader::setJobs(int count)
 
 bool EntryReader::read(const std::function<bool()>& stop)
 {
-    return cacheFile.isEmpty() ? runFiles(nullptr, stop) : runWithCache(stop);
+    // Without the fast reader, readings differ in their messages from those the cache keeps:
+    // neither may answer for the other, so such a run reads past the cache.
+    return cacheFile.isEmpty() || !fastread::enabled() ? runFiles(nullptr, stop)
+                                                       : runWithCache(stop);
 }
 
 bool EntryReader::runWithCache(const std::function<bool()>& stop)
@@ -237,7 +242,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             }
             progress->fetchAndAddRelaxed(1);
         },
-        cache);
+        cache, reads);
     // After a stop, the shots whose other files were never read count what was read.
     std::vector<std::vector<Waiting>*> unsettled;
     for (auto it = waiting.begin(); it != waiting.end(); ++it)

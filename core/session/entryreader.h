@@ -42,6 +42,9 @@ public:
     // Sets how many threads open and parse the files (1 to 8; default: the cores, at
     // most 8). The tables come out the same for any number.
     void setJobs(int jobs);
+    // Sets how many reads are kept in flight apart from those threads (1 to 256; default
+    // 1, configure: defaultReadCount); with 1 each thread opens and reads its files itself.
+    void setReads(int count) { reads = count; }
     // Sets up the run an analysis request describes: its reading threads, its make and
     // model filters (owned by the reader; for non-empty lists only, the make filter
     // first), its counting options and every table of result, whose outcome counts it
@@ -83,6 +86,7 @@ private:
     TableSet tables{};
     QVector<IFilter*> filters;
     int jobs;
+    int reads;
     std::unique_ptr<MakeFilter> makeFilter;
     std::unique_ptr<ModelFilter> modelFilter;
     AnalysisResult* result = nullptr;

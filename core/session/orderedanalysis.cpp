@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/session/orderedanalysis.h"
 
+#include "core/base/fsname.h"
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
 #include "core/read/exifaccess.h"
+#include "core/session/readahead.h"
 
 #include <QThread>
 
@@ -14,9 +16,12 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/vfs.h>
+
 namespace {
 
 constexpr int kMaxJobs = 8;
+constexpr int kMaxReads = 256;
 // Files a thread claims and hands back at once: one lock and wake-up per batch, not
 // per file, which on two busy cores costs more than the second core gains.
 constexpr int kBatch = 16;
@@ -32,10 +37,37 @@ struct Result
     PictureValues values;
 };
 
+// Reads the files whose indexes are given and hands each reading to use with its position,
+// their heads read through ahead when given, all asked for at once; asks abandon before
+// each and returns false when it said so.
+bool readFiles(const QStringList& files, const std::vector<int>& indexes, ReadAhead* ahead,
+               const std::function<bool()>& abandon,
+               const std::function<void(size_t, PictureReading&&)>& use)
+{
+    std::vector<std::shared_ptr<ReadAhead::Job>> asked;
+    if (ahead) {
+        for (int index : indexes)
+            asked.push_back(ahead->ask(files[index]));
+    }
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        if (abandon())
+            return false;
+        if (!ahead) {
+            use(i, readFile(files[indexes[i]]));
+            continue;
+        }
+        const std::unique_ptr<picturefile::Picture> picture = ahead->take(asked[i], abandon);
+        if (!picture)
+            return false;
+        use(i, readPicture(*picture));
+    }
+    return true;
+}
+
 // Reads files[first, last) into results, from the cache where it can; asks abandon before
 // each file it reads and returns false when it said so.
 bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, const std::function<bool()>& abandon,
+               ReadingCache* cache, ReadAhead* ahead, const std::function<bool()>& abandon,
                std::vector<Result>* results)
 {
     results->resize(size_t(last - first));
@@ -44,13 +76,15 @@ bool readRange(const QStringList& files, int first, int last, const QVector<IFil
         ReadingCache::Batch batch;
         if (!cache->lookUp(files, first, last, &batch, abandon))
             return false;
+        std::vector<int> misses;
         for (size_t i = 0; i < batch.readings.size(); ++i) {
-            if (batch.hits[i])
-                continue;
-            if (abandon())
-                return false;
-            batch.readings[i] = readFile(files[first + int(i)]);
+            if (!batch.hits[i])
+                misses.push_back(first + int(i));
         }
+        if (!readFiles(files, misses, ahead, abandon, [&](size_t i, PictureReading&& reading) {
+                batch.readings[size_t(misses[i] - first)] = std::move(reading);
+            }))
+            return false;
         cache->store(files, first, batch);
         for (int i = first; i < last; ++i) {
             Result& result = (*results)[size_t(i - first)];
@@ -59,13 +93,13 @@ bool readRange(const QStringList& files, int first, int last, const QVector<IFil
         }
         return true;
     }
-    for (int i = first; i < last; ++i) {
-        if (abandon())
-            return false;
-        Result& result = (*results)[size_t(i - first)];
-        result.outcome = analyseFile(files[i], filters, &result.values);
-    }
-    return true;
+    std::vector<int> indexes;
+    for (int i = first; i < last; ++i)
+        indexes.push_back(i);
+    return readFiles(files, indexes, ahead, abandon, [&](size_t i, PictureReading&& reading) {
+        Result& result = (*results)[i];
+        result.outcome = judgeReading(reading, filters, &result.values);
+    });
 }
 
 struct Batch
@@ -87,9 +121,10 @@ class OrderedPool
 {
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
-                const std::function<bool()>& stop, ReadingCache* cache)
-        : files(files), filters(filters), stop(stop), cache(cache),
-          ring(size_t(jobs * kAheadPerJob)), batchSize(cache ? kCachedBatch : kBatch),
+                const std::function<bool()>& stop, ReadingCache* cache, ReadAhead* ahead,
+                int batchSize)
+        : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead),
+          ring(size_t(jobs * kAheadPerJob)), batchSize(batchSize),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
           workers(jobs - 1, [this] { work(); })
@@ -190,7 +225,7 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, abandon, results);
+        return readRange(files, first, last, filters, cache, ahead, abandon, results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -205,6 +240,7 @@ private:
     const QVector<IFilter*>& filters;
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
+    ReadAhead* const ahead;
     std::vector<Batch> ring;
     const int batchSize;
     const int batchCount;
@@ -224,6 +260,32 @@ private:
 
 } // namespace
 
+int defaultReadCount(const QStringList& folders)
+{
+    // The file systems whose every request crosses a network or a process.
+    constexpr unsigned long kWaiting[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE
+        0x00C36400, // Ceph
+        0x01021997, // 9P
+        0x5346414F, // AFS
+        0x73757245, // Coda
+    };
+    for (const QString& folder : folders) {
+        struct statfs info;
+        if (::statfs(fsname::encode(folder).constData(), &info) != 0)
+            continue;
+        for (unsigned long type : kWaiting) {
+            if ((unsigned long)(info.f_type) == type)
+                return kDefaultReads;
+        }
+    }
+    return 1;
+}
+
 int defaultJobCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
@@ -232,26 +294,38 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache)
+                    ReadingCache* cache, int reads)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
+    reads = std::clamp(reads, 1, kMaxReads);
+    // With reads in flight apart from the parsers, each batch is asked for at once: big
+    // enough that the parsers together keep `reads` requests going.
+    const int askedAtOnce = reads > 1 ? std::max(kBatch, (reads + jobs - 1) / jobs) : 1;
+    std::unique_ptr<ReadAhead> ahead;
+    if (reads > 1)
+        ahead = std::make_unique<ReadAhead>(reads);
     if (jobs == 1 || files.size() <= kBatch) {
         // A batch at a time, so that the cache looks files up together; the consumer still
-        // gets each file as soon as it is read when there is no cache.
-        const int step = cache ? kCachedBatch : 1;
+        // gets each file as soon as it is read when nothing is read ahead.
+        const int step = cache ? kCachedBatch : askedAtOnce;
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() || !readRange(files, first, last, filters, cache, stop, &results))
+            if (stop() ||
+                !readRange(files, first, last, filters, cache, ahead.get(), stop, &results))
                 return false;
-            for (Result& result : results)
-                consume(result.outcome, result.values);
+            for (size_t i = 0; i < results.size(); ++i) {
+                if (i > 0 && stop())
+                    return false;
+                consume(results[i].outcome, results[i].values);
+            }
         }
         return true;
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache);
+    OrderedPool pool(files, filters, jobs, stop, cache, ahead.get(),
+                     cache ? kCachedBatch : std::max(kBatch, askedAtOnce));
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;
         PictureValues values;

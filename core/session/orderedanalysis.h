@@ -14,16 +14,24 @@ class ReadingCache;
 
 // The number of reading threads used when none is chosen: the cores, at most 8.
 int defaultJobCount();
+// The reads in flight when none is chosen, where a file system makes each read wait.
+constexpr int kDefaultReads = 64;
+// The reads in flight when none is chosen for these folders: kDefaultReads when one lies
+// on a network or FUSE file system, else 1 (a local disk answers faster than a hand-over
+// between threads costs).
+int defaultReadCount(const QStringList& folders);
 
 // Analyses the files on `jobs` threads, the calling one included, and hands every
 // outcome to `consume` on the calling thread, in list order, one file after the other.
 // Asks `stop` (on the calling thread) before handing over each file, before each file
 // it reads and while it waits; returns false when it stopped early.
 // At most a few batches of files per thread are in flight at any time. With a cache, the
-// files it holds unchanged are taken from it rather than read.
+// files it holds unchanged are taken from it rather than read. With reads above 1 (at
+// most 256), that many threads of their own open the files and read their heads ahead of
+// the parsing threads; with jobs and reads 1, one file is read at a time.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache = nullptr);
+                    ReadingCache* cache = nullptr, int reads = 1);
 
 #endif
