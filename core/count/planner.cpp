@@ -25,21 +25,38 @@ std::optional<double> median(std::vector<double>& values)
     return (values[middle - 1] + values[middle]) / 2;
 }
 
-// Per reading, whether it was light-limited, wide open as its lens's insights decide.
-std::vector<char> lightLimitedPictures(const std::vector<InsightReading>& readings,
-                                       const std::vector<LensUsage>& lenses)
+// What every candidate reads of each picture beside its numbers: its lens (an index
+// into the lens usage) and whether it was light-limited, wide open as its lens's insights
+// decide. Worked out once for all candidates.
+struct PictureFacts
 {
-    QHash<QString, LensRange> rangeOf;
-    for (const LensUsage& lens : lenses)
-        rangeOf.insert(lens.label, lens.range);
-    std::vector<char> limited(readings.size(), 0);
+    std::vector<int> lensOf;
+    std::vector<char> limited;
+};
+
+PictureFacts pictureFacts(const std::vector<InsightReading>& readings,
+                          const std::vector<LensUsage>& lenses)
+{
+    QHash<QString, int> indexOf;
+    for (size_t l = 0; l < lenses.size(); ++l)
+        indexOf.insert(lenses[l].label, int(l));
+    PictureFacts facts;
+    facts.lensOf.resize(readings.size());
+    facts.limited.resize(readings.size());
+    const QString* lastLabel = nullptr;
+    int last = -1;
     for (size_t i = 0; i < readings.size(); ++i) {
         const InsightReading& r = readings[i];
-        const double largest =
-            largestApertureOf(r.maxAperture, r.focalLength, rangeOf.value(r.lens));
-        limited[i] = isLightLimited(r, isWideOpen(double(r.aperture) / 10, largest));
+        // Readings of one row share its text: equal data, no hash.
+        if (!lastLabel || !lastLabel->isSharedWith(r.lens))
+            last = indexOf.value(r.lens, -1);
+        lastLabel = &r.lens;
+        facts.lensOf[i] = last;
+        const LensRange range = last >= 0 ? lenses[size_t(last)].range : LensRange();
+        const double largest = largestApertureOf(r.maxAperture, r.focalLength, range);
+        facts.limited[i] = isLightLimited(r, isWideOpen(double(r.aperture) / 10, largest));
     }
-    return limited;
+    return facts;
 }
 
 // Pictures judged and covered, of one library lens.
@@ -49,43 +66,51 @@ struct LensShare
     int covered = 0;
 };
 
-// One candidate's plan, with each reading's light limit worked out before.
+// Counts one judged picture of a class into the plan.
+void countClass(CandidatePlan& plan, PlanClass kind, bool croppable)
+{
+    ++plan.pictures;
+    switch (kind) {
+    case PlanClass::Covered:
+        ++plan.covered;
+        break;
+    case PlanClass::TooWide:
+        ++plan.tooWide;
+        break;
+    case PlanClass::TooLong:
+        ++plan.tooLong;
+        plan.croppable += croppable;
+        break;
+    case PlanClass::TooSlow:
+        ++plan.tooSlow;
+        break;
+    case PlanClass::NotJudged:
+        --plan.pictures;
+        break;
+    }
+}
+
+// One candidate's plan, with each picture's facts worked out before.
 CandidatePlan planOf(const Candidate& candidate, const std::vector<InsightReading>& readings,
-                     const std::vector<char>& limited, const std::vector<LensUsage>& lenses)
+                     const PictureFacts& facts, const std::vector<LensUsage>& lenses)
 {
     CandidatePlan plan;
     plan.candidate = candidate;
-    const std::vector<PlanClass> classes = classifyPictures(readings, candidate.range);
     const double croppableUpTo = 1.5 * double(candidate.range.to) * (1 + kEdge);
     std::vector<double> gains;
-    QHash<QString, LensShare> byLens;
+    std::vector<LensShare> byLens(lenses.size());
     for (size_t i = 0; i < readings.size(); ++i) {
         const InsightReading& r = readings[i];
-        const PlanClass kind = classes[i];
+        const PlanClass kind = classifyPicture(r, candidate.range);
         if (kind == PlanClass::NotJudged)
             continue;
-        ++plan.pictures;
-        LensShare& share = byLens[r.lens];
-        ++share.judged;
-        switch (kind) {
-        case PlanClass::Covered:
-            ++plan.covered;
-            ++share.covered;
-            break;
-        case PlanClass::TooWide:
-            ++plan.tooWide;
-            break;
-        case PlanClass::TooLong:
-            ++plan.tooLong;
-            plan.croppable += double(r.focalLength) / 10 <= croppableUpTo;
-            break;
-        case PlanClass::TooSlow:
-            ++plan.tooSlow;
-            break;
-        case PlanClass::NotJudged:
-            break;
+        countClass(plan, kind, double(r.focalLength) / 10 <= croppableUpTo);
+        if (facts.lensOf[i] >= 0) {
+            LensShare& share = byLens[size_t(facts.lensOf[i])];
+            ++share.judged;
+            share.covered += kind == PlanClass::Covered;
         }
-        if (!limited[i])
+        if (!facts.limited[i])
             continue;
         ++plan.lightLimited;
         const double gained = stopsWider(r, candidate.range);
@@ -95,8 +120,9 @@ CandidatePlan planOf(const Candidate& candidate, const std::vector<InsightReadin
         }
     }
     plan.stopsGained = median(gains);
-    for (const LensUsage& lens : lenses) {
-        const LensShare share = byLens.value(lens.label);
+    for (size_t l = 0; l < lenses.size(); ++l) {
+        const LensUsage& lens = lenses[l];
+        const LensShare& share = byLens[l];
         if (lens.range.known() && lens.label != candidate.text && share.judged > 0 &&
             qint64(share.covered) * 10 >= qint64(share.judged) * 9)
             plan.replaces << lens.label;
@@ -165,11 +191,11 @@ std::vector<CandidatePlan> planCandidates(const std::vector<Candidate>& candidat
                                           const std::vector<InsightReading>& readings)
 {
     const std::vector<LensUsage> lenses = lensUsage(readings);
-    const std::vector<char> limited = lightLimitedPictures(readings, lenses);
+    const PictureFacts facts = pictureFacts(readings, lenses);
     std::vector<CandidatePlan> plans;
     plans.reserve(candidates.size());
     for (const Candidate& candidate : candidates)
-        plans.push_back(planOf(candidate, readings, limited, lenses));
+        plans.push_back(planOf(candidate, readings, facts, lenses));
     return plans;
 }
 
