@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+struct Comparison;
 class QIODevice;
 class ResultView;
 class QString;
@@ -55,6 +56,8 @@ public:
     std::shared_ptr<const ResultView> view;
     // Asked while write() waits for a FIFO's reader; true ends the wait as OpenFailed.
     std::function<bool()> cancelled;
+    // Selections side by side, for the JSON and the report page; null for none.
+    std::shared_ptr<const Comparison> comparison;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which

@@ -3,6 +3,7 @@
 
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/view/comparison.h"
 
 #include <QIODevice>
 
@@ -101,7 +102,7 @@ QString insightsObject(const Insights& insights)
     text += QStringLiteral("    \"lenses\": [");
     for (size_t i = 0; i < insights.lenses.size(); ++i)
         text += QLatin1String(i ? ",\n      " : "\n      ") + lensObject(insights.lenses[i]);
-    text += QLatin1String(insights.lenses.empty() ? "]\n  }" : "\n    ]\n  }");
+    text += QLatin1String(insights.lenses.empty() ? "]\n  }\n" : "\n    ]\n  }\n");
     return text;
 }
 
@@ -132,16 +133,62 @@ QString candidateObject(const CandidatePlan& p)
            replaces.join(QLatin1String(", ")) + QStringLiteral("]}");
 }
 
-// ",\n  \"planner\": {...}" with a candidate per line; "" without candidates, so that the
-// export stays as it was.
-QString plannerText(const std::vector<CandidatePlan>& plans)
+// "planner": a candidate per line, in the order given.
+QString plannerObject(const std::vector<CandidatePlan>& plans)
 {
-    if (plans.empty())
-        return QString();
-    QString text = QStringLiteral(",\n  \"planner\": {\n    \"candidates\": [");
+    QString text = QStringLiteral("  \"planner\": {\n    \"candidates\": [");
     for (size_t i = 0; i < plans.size(); ++i)
         text += QLatin1String(i ? ",\n      " : "\n      ") + candidateObject(plans[i]);
-    return text + QStringLiteral("\n    ]\n  }");
+    return text + QStringLiteral("\n    ]\n  }\n");
+}
+
+// The lines of a JSON text after the first, indented by pad more: strings hold no line
+// ends, so lines are the layout's.
+QString indented(const QString& text, const QString& pad)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
+    return out;
+}
+
+// "comparison": the selections, every table with a count and a share per selection, and
+// each selection's insights with the fields of "insights".
+QString comparisonObject(const Comparison& comparison)
+{
+    const auto numbers = [](const auto& values, auto format) {
+        QStringList cells;
+        for (const auto value : values)
+            cells << format(value);
+        return QLatin1Char('[') + cells.join(QLatin1String(", ")) + QLatin1Char(']');
+    };
+    const auto count = [](int n) { return QString::number(n); };
+    QStringList names;
+    for (const QString& name : comparison.names)
+        names << JSONExporter::string(name);
+    QString text = QStringLiteral("  \"comparison\": {\n    \"selections\": [") +
+                   names.join(QLatin1String(", ")) + QStringLiteral("],\n    \"tables\": [");
+    for (size_t t = 0; t < comparison.tables.size(); ++t) {
+        const ComparisonTable& table = comparison.tables[t];
+        text += QLatin1String(t ? ",\n      {\"kind\": " : "\n      {\"kind\": ") +
+                JSONExporter::string(kindName(table.kind)) + QStringLiteral(", \"rows\": [");
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const ComparisonRow& row = table.rows[r];
+            text += QLatin1String(r ? ",\n        {\"label\": " : "\n        {\"label\": ") +
+                    JSONExporter::string(row.label) + QStringLiteral(", \"pictures\": ") +
+                    numbers(row.pictures, count) + QStringLiteral(", \"percent\": ") +
+                    numbers(row.percent, percentNumber) + QLatin1Char('}');
+        }
+        text += QLatin1String(table.rows.empty() ? "]}" : "\n      ]}");
+    }
+    text += QStringLiteral("\n    ],\n    \"insights\": [");
+    const QString insightsKey = QStringLiteral("  \"insights\": ");
+    for (size_t s = 0; s < comparison.views.size(); ++s) {
+        QString entry = insightsObject(comparison.views[s]->insights()).mid(insightsKey.size());
+        entry.chop(1); // its line end
+        text +=
+            QLatin1String(s ? ",\n      " : "\n      ") + indented(entry, QStringLiteral("    "));
+    }
+    return text + QStringLiteral("\n    ]\n  }\n");
 }
 
 } // namespace
@@ -219,6 +266,28 @@ bool JSONExporter::write()
     return saveAs(fileName);
 }
 
+namespace {
+
+// The catalogs and their kinds; "" without one, so that such exports stay as they were.
+QString catalogsText(const ExportContext& context)
+{
+    QStringList entries;
+    for (int i = 0; i < context.request.catalogs.size(); ++i) {
+        entries << QStringLiteral("{\"file\": ") +
+                       JSONExporter::string(context.request.catalogs[i]) +
+                       QStringLiteral(", \"kind\": ") +
+                       JSONExporter::string(
+                           context.catalogKinds.value(i, QStringLiteral("unknown"))) +
+                       QLatin1Char('}');
+    }
+    if (entries.isEmpty())
+        return QString();
+    return QStringLiteral(",\n    \"catalogs\": [") + entries.join(QLatin1String(", ")) +
+           QLatin1Char(']');
+}
+
+} // namespace
+
 bool JSONExporter::writeTo(QIODevice* device)
 {
     const AnalysisRequest& request = context.request;
@@ -255,7 +324,7 @@ bool JSONExporter::writeTo(QIODevice* device)
         (request.exclude.isEmpty()
              ? QString()
              : QStringLiteral(",\n    \"exclude\": ") + list(request.exclude)) +
-        whereText(context.where) + QStringLiteral("\n  },\n");
+        catalogsText(context) + whereText(context.where) + QStringLiteral("\n  },\n");
 
     text += QStringLiteral("  \"totals\": {\"files\": %1, \"counted\": %2, \"filteredOut\": %3, "
                            "\"unusable\": %4, \"unreadable\": %5")
@@ -294,8 +363,17 @@ bool JSONExporter::writeTo(QIODevice* device)
         text += QLatin1String(rows ? "\n      ]\n    }" : "]\n    }");
     }
     text += QLatin1String(sections.isEmpty() ? "],\n" : "\n  ],\n");
-    text +=
-        insightsObject(context.insights) + plannerText(context.planner) + QStringLiteral("\n}\n");
+    text += insightsObject(context.insights);
+    // Only with candidates, so that the export stays as it was without.
+    if (!context.planner.empty()) {
+        text.insert(text.size() - 1, QLatin1Char(','));
+        text += plannerObject(context.planner);
+    }
+    if (comparison && !comparison->isEmpty()) {
+        text.insert(text.size() - 1, QLatin1Char(','));
+        text += comparisonObject(*comparison);
+    }
+    text += QStringLiteral("}\n");
     const QByteArray bytes = text.toUtf8();
     return device->write(bytes) == bytes.size();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/pageexporter.h"
 
+#include "export/comparisonpage.h"
 #include "export/pageplanner.h"
 #include "export/pagestyle.h"
 
@@ -8,6 +9,7 @@
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/view/comparison.h"
 
 #include <QIODevice>
 
@@ -467,7 +469,11 @@ bool PageExporter::writeTo(QIODevice* device)
     text += QStringLiteral("</section>\n") + insightsSection(context.insights) +
             plannerSection(context.planner);
 
-    for (qsizetype s = 0; s < sections.size(); ++s) {
+    // Compared, the tables show the selections side by side instead.
+    const bool compared = comparison && !comparison->isEmpty();
+    if (compared)
+        text += comparisonSections(*comparison);
+    for (qsizetype s = 0; !compared && s < sections.size(); ++s) {
         const ExportSection& section = sections[s];
         text += QStringLiteral("<section id=\"table-%1\">\n<h2>%2</h2>\n")
                     .arg(s + 1)

@@ -82,8 +82,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Counts the pictures below FOLDER by focal length, 35 mm focal length, aperture, ISO, "
-        "exposure time, camera, lens and year, as the Lenstally window does, and prints the "
-        "eight tables."));
+        "exposure time, camera, lens, year, hour, weekday and month, as the Lenstally window "
+        "does, and prints the tables. Times are the camera's local time as the picture states "
+        "it; OffsetTimeOriginal is not applied."));
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("The folder to analyse, with its subfolders; several may be given, and a "
@@ -124,12 +125,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "FILE (\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Also write the eight tables as CSV to FILE "
+                                 QStringLiteral("Also write every table as CSV to FILE "
                                                 "(\"-\": standard output, instead of the tables)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Also write settings, outcomes and the eight tables as JSON to FILE "
+        QStringLiteral("Also write settings, outcomes and every table as JSON to FILE "
                        "(\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption files(
@@ -180,6 +181,14 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "KIND are OR-ed, KINDs AND-ed.")
             .arg(kindNames.join(QStringLiteral(", "))),
         QStringLiteral("KIND=LABEL"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Also compare the counted pictures of SELECTION with those of the other "
+                       "--compare selections (two to four), every table with a column per "
+                       "selection; a SELECTION is KIND=LABEL as for --where, several joined "
+                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"); the "
+                       "printed tables, the report page and the JSON show them side by side."),
+        QStringLiteral("SELECTION"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
         QStringLiteral("N"));
@@ -210,37 +219,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "layouts, and past the reading cache (for diagnosis and comparison; the "
                        "tables are the same, the library's messages may differ: the fast "
                        "reader draws none)."));
-    parser.addOptions({jpeg,
-                       tiff,
-                       raw,
-                       noRaw,
-                       heif,
-                       make,
-                       exceptMake,
-                       model,
-                       exceptModel,
-                       tsv,
-                       html,
-                       page,
-                       csv,
-                       json,
-                       files,
-                       byValue,
-                       quiet,
-                       verbose,
-                       jobs,
-                       reads,
-                       estimate35mm,
-                       pairsOnce,
-                       makerNotes,
-                       countIncomplete,
-                       takenFrom,
-                       takenUntil,
-                       where,
-                       noCache,
-                       cache,
-                       exiv2Only,
-                       exclude});
+    parser.addOptions({jpeg,       tiff,       raw,          noRaw,     heif,       make,
+                       exceptMake, model,      exceptModel,  tsv,       html,       page,
+                       csv,        json,       files,        byValue,   quiet,      verbose,
+                       jobs,       reads,      estimate35mm, pairsOnce, makerNotes, countIncomplete,
+                       takenFrom,  takenUntil, where,        compare,   noCache,    cache,
+                       exiv2Only,  exclude});
     const QCommandLineOption insights(
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
@@ -253,6 +237,17 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "replaces; in the JSON, the report page and --insights. Up to 8."),
         QStringLiteral("TEXT"));
     parser.addOption(candidate);
+    const QCommandLineOption catalog(
+        QStringLiteral("catalog"),
+        QStringLiteral("Also count the pictures of the Lightroom Classic, darktable or digiKam "
+                       "catalog FILE (only read); FOLDER may then be left out. May be given "
+                       "several times."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption readMissing(
+        QStringLiteral("read-missing"),
+        QStringLiteral("Read a catalog picture's file, where it is reachable, for the values "
+                       "the catalog lacks."));
+    parser.addOptions({catalog, readMissing});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -368,17 +363,35 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         return ParseResult::Error;
     }
     result.exiv2Only = parser.isSet(exiv2Only);
+    result.analysis.catalogs = parser.values(catalog);
+    result.analysis.readMissing = parser.isSet(readMissing);
+    if (result.analysis.catalogs.contains(QString())) {
+        *text = usageError(QStringLiteral("--catalog needs a file name."));
+        return ParseResult::Error;
+    }
     for (const QString& value : parser.values(where)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        const std::optional<StatKind> kind =
-            selectionKindFromName(equals < 0 ? value : value.left(equals));
-        if (equals < 0 || !kind) {
+        if (!addSelectionTerm(value, &result.where)) {
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
                                .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
-        result.where.add(*kind, value.mid(equals + 1));
+    }
+    result.compare = parser.values(compare);
+    for (const QString& value : result.compare) {
+        const std::optional<Selection> selection = parseSelection(value);
+        if (!selection) {
+            *text = usageError(QStringLiteral("--compare needs KIND=LABEL, several joined by "
+                                              "\"&\", KIND one of %1; not \"%2\".")
+                                   .arg(kindNames.join(QStringLiteral(", ")), value));
+            return ParseResult::Error;
+        }
+        result.compareSelections.push_back(*selection);
+    }
+    if (!result.compare.isEmpty() && (result.compare.size() < 2 || result.compare.size() > 4)) {
+        *text = usageError(QStringLiteral("--compare needs two to four selections, not %1.")
+                               .arg(result.compare.size()));
+        return ParseResult::Error;
     }
     result.analysis.cacheFile = parser.isSet(noCache) ? QString()
                                 : parser.isSet(cache) ? last(cache)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportrun.h"
 
+#include "core/catalog/catalog.h"
+
 #include "exitstatus.h"
 #include "progressformat.h"
 #include "textformat.h"
@@ -48,9 +50,22 @@ int ReportRun::exec()
             return ExitOpenFailed;
         }
     }
+    // A catalog that is none we read is refused before the walk, as a wrong argument is.
+    for (const QString& catalog : options.analysis.catalogs) {
+        CatalogKind kind;
+        QString why;
+        if (!checkCatalog(catalog, &kind, &why)) {
+            message(catalogRefusalLine(catalog, why));
+            return ExitUsage;
+        }
+    }
     if (!analyse())
         return ExitInterrupted;
     const Refusal refusal = session.refusal();
+    if (refusal == Refusal::BadCatalog) {
+        message(session.catalogFailure());
+        return ExitUsage;
+    }
     if (refusal != Refusal::None) {
         message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
@@ -67,6 +82,8 @@ int ReportRun::exec()
         }
         view = view->withCandidates(choice.candidates);
     }
+    if (!options.compare.isEmpty())
+        compare();
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -75,9 +92,14 @@ int ReportRun::exec()
 
 int ReportRun::writeResults()
 {
-    QString text = sortedTablesText();
-    if (options.insights)
+    QString text = comparison ? comparisonText(*comparison) : sortedTablesText();
+    if (options.insights && comparison) {
+        for (size_t s = 0; s < comparison->views.size(); ++s)
+            text += QLatin1Char('\n') + printableText(comparison->names.value(qsizetype(s))) +
+                    QStringLiteral(":\n") + insightsText(comparison->views[s]->insights());
+    } else if (options.insights) {
         text += QLatin1Char('\n') + insightsText(view->insights());
+    }
     if (options.insights && !view->plans().empty())
         text += QLatin1Char('\n') + plannerText(view->plans());
     // In the order of the options' help; the first failure ends the run.
@@ -121,8 +143,8 @@ bool ReportRun::analyse()
     if (!options.filesFile.isEmpty())
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
-    if (!options.where.isEmpty() || options.insights || !options.pageFile.isEmpty() ||
-        !options.jsonFile.isEmpty() || !options.candidates.isEmpty())
+    if (!options.where.isEmpty() || !options.compare.isEmpty() || options.insights ||
+        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty() || !options.candidates.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {
@@ -184,6 +206,8 @@ void ReportRun::printSummary()
         return;
     const OutcomeCounts& counts = result.outcomes;
     message(session.summary());
+    if (!session.catalogs().empty())
+        message(session.catalogLine());
     if (!options.where.isEmpty()) {
         message(QStringLiteral("Showing %1 of %2 counted pictures: %3")
                     .arg(view->pictures().selected)
@@ -223,6 +247,9 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
     // The report picks the format by option, not by the file's name.
     const std::unique_ptr<Exporter> exporter = makeExporter(format, fileName);
     exportView(*exporter, format, view);
+    exporter->context.catalogKinds = catalogKindKeys(session.catalogs());
+    if (format == ExportFormat::Page || format == ExportFormat::Json)
+        exporter->comparison = comparison;
     return writeExport(exporter.get(), fileName);
 }
 
@@ -243,4 +270,12 @@ int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
         return ExitInterrupted;
     message(exportErrorMessage(exporter->error(), fileName));
     return exporter->error() == ExportError::OpenFailed ? ExitOpenFailed : ExitWriteFailed;
+}
+
+void ReportRun::compare()
+{
+    comparison = std::make_shared<const Comparison>(
+        compareSelections(*view, options.compare, options.compareSelections));
+    for (const QString& line : comparison->unmatchedLines())
+        message(line);
 }

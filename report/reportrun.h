@@ -5,6 +5,7 @@
 #include "reportoptions.h"
 
 #include "core/session/analysissession.h"
+#include "core/view/comparison.h"
 #include "core/view/resultview.h"
 #include "export/resultexport.h"
 
@@ -41,6 +42,8 @@ private:
     // Prints the tables and writes the exports; the exit status.
     int writeResults();
     void message(const QString& text);
+    // --compare: the selections side by side, saying which match nothing.
+    void compare();
 
     ReportOptions options;
     QIODevice* out;
@@ -51,6 +54,7 @@ private:
     QStringList messages; // "path: message" lines, for --verbose
     // What is printed and exported: the finished result under --where.
     std::shared_ptr<const ResultView> view;
+    std::shared_ptr<const Comparison> comparison; // with --compare
 };
 
 #endif

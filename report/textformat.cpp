@@ -7,6 +7,8 @@
 #include "core/count/numberformat.h"
 #include "core/count/planner.h"
 #include "core/count/stattable.h"
+#include "core/count/tablekind.h"
+#include "core/view/comparison.h"
 
 #include <algorithm>
 
@@ -103,5 +105,33 @@ QString plannerText(const std::vector<CandidatePlan>& plans)
     QString text = QStringLiteral("Lens planner\n");
     for (const QString& line : alignColumns(rows, aligns))
         text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString comparisonText(const Comparison& comparison)
+{
+    QString text;
+    for (const ComparisonTable& table : comparison.tables) {
+        const TableKind& kind = tableKind(table.kind);
+        QList<QStringList> rows;
+        QStringList heading{QString::fromLatin1(kind.valueHeading)};
+        QList<ColumnAlign> aligns{ColumnAlign::Left};
+        for (const QString& name : comparison.names) {
+            heading << printableText(name) << QStringLiteral("%");
+            aligns << ColumnAlign::Right << ColumnAlign::Right;
+        }
+        rows.append(heading);
+        for (const ComparisonRow& row : table.rows) {
+            QStringList cells{printableText(row.label)};
+            for (size_t s = 0; s < row.pictures.size(); ++s)
+                cells << QString::number(row.pictures[s]) << percentText(row.percent[s]);
+            rows.append(cells);
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromLatin1(kind.exportTitle) + QLatin1Char('\n');
+        for (const QString& line : alignColumns(rows, aligns))
+            text += line + QLatin1Char('\n');
+    }
     return text;
 }

@@ -13,6 +13,7 @@
 #include "core/count/statkind.h"
 
 class StatTable;
+struct Comparison;
 struct Insights;
 struct CandidatePlan;
 
@@ -45,5 +46,10 @@ QString insightsText(const Insights& insights);
 // "Lens planner" and a line per candidate, columns aligned as the tables' are. Every line
 // ends in "\n".
 QString plannerText(const std::vector<CandidatePlan>& plans);
+
+// A comparison as printed: each table's title, a heading line (the value heading, then
+// each selection's name and "%"), one line per row in value order; tables apart by an
+// empty line. Every line ends in "\n".
+QString comparisonText(const Comparison& comparison);
 
 #endif

@@ -617,7 +617,8 @@ void TestExportFormats::jsonReadsBack()
     const QJsonArray tablesRead = root["tables"].toArray();
     QCOMPARE(tablesRead.size(), StatKindCount);
     const QStringList kinds = {"focalLength",  "focalLength35mm", "aperture", "iso",
-                               "exposureTime", "camera",          "lens",     "year"};
+                               "exposureTime", "camera",          "lens",     "year",
+                               "hour",         "weekday",         "month"};
     for (int kind = 0; kind < StatKindCount; ++kind) {
         const QJsonObject read = tablesRead[kind].toObject();
         const ExportSection& section = exporter.sections[kind];

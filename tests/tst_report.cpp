@@ -169,6 +169,8 @@ private slots:
     void interruption();
     void whereNarrowsTables_data();
     void whereNarrowsTables();
+    void timeTablesWhereAndCompare_data();
+    void timeTablesWhereAndCompare();
     void benchmarkSmokeRun();
     void severalFoldersAndExclusions_data();
     void severalFoldersAndExclusions();
@@ -240,7 +242,7 @@ void TestReport::refusals_data()
     QTest::newRow("--where of an unknown kind")
         << QStringList{lib, "--where", "Lens=RF50"} << 2
         << "KIND one of focal-length, focal-length-35mm, aperture, iso, exposure-time, camera, "
-           "lens, year; not \"Lens=RF50\".\n";
+           "lens, year, hour, weekday, month; not \"Lens=RF50\".\n";
     QTest::newRow("--where without a label")
         << QStringList{lib, "--where", "lens"} << 2 << "not \"lens\".\n";
 }
@@ -273,7 +275,7 @@ void TestReport::printsTheTables()
     QVERIFY2(out.contains("\nUnknown         2  28.57\n"), qPrintable(out));
     QVERIFY2(out.contains("\nCamera\nMake & Model"), qPrintable(out));
     QVERIFY2(out.contains("\nPanasonic - DMC-GH4                    2  28.57\n"), qPrintable(out));
-    QCOMPARE(out.count("Pictures"), 8);
+    QCOMPARE(out.count("Pictures"), StatKindCount);
     QVERIFY2(out.contains("\nLens\nLens "), qPrintable(out));
     QVERIFY2(out.contains("\nYear\nYear "), qPrintable(out));
 }
@@ -670,6 +672,88 @@ void TestReport::whereNarrowsTables()
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,1$")).size(), selected);
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,0$")).size(), 7 - selected);
     QCOMPARE(lines.filter(QRegularExpression(",[01]$")).size(), 7);
+}
+
+void TestReport::timeTablesWhereAndCompare_data()
+{
+    // Across a year's end: a Sunday night, the Monday after midnight, the next Sunday
+    // morning, and a picture without a date.
+    const QString folder = dir.filePath("times");
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char* name;
+        const char* focal;
+        const char* date;
+    } shots[] = {{"a", "24/1", "2023:12:31 23:59:59"},
+                 {"b", "24/1", "2024:01:01 00:00:00"},
+                 {"c", "50/1", "2024:01:07 08:00:00"},
+                 {"d", "50/1", ""}};
+    for (const auto& shot : shots) {
+        QList<Tag> tags = cameraTags("Canon", "Canon EOS 7D", shot.focal);
+        if (*shot.date)
+            tags << Tag::textTag("Exif.Photo.DateTimeOriginal", shot.date);
+        QVERIFY(writePicture(folder + '/' + shot.name + ".jpg", Format::Jpeg, tags));
+    }
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("hours by value") << QStringList{folder, "--jpeg", "--by-value"}
+                                    << "Hour\nHour     Pictures      %\nUnknown         1  25.00\n"
+                                       "00              1  25.00\n08              1  25.00\n"
+                                       "23              1  25.00\n"
+                                    << ": 4 counted,";
+    QTest::newRow("weekdays and months by value")
+        << QStringList{folder, "--jpeg", "--by-value"}
+        << "Unknown         1  25.00\nMonday          1  25.00\nSunday          2  50.00\n\n"
+           "Month\nMonth     Pictures      %\nUnknown          1  25.00\n"
+           "January          2  50.00\nDecember         1  25.00\n"
+        << ": 4 counted,";
+    QTest::newRow("--where weekday=Sunday")
+        << QStringList{folder, "--jpeg", "--where", "weekday=Sunday"}
+        << "Focal Length\nmm  Pictures      %\n24         1  50.00\n50         1  50.00\n\n"
+        << "Showing 2 of 4 counted pictures: Weekday is Sunday";
+    QTest::newRow("--compare two years")
+        << QStringList{folder, "--jpeg", "--compare", "year=2023", "--compare", "year=2024"}
+        << "Focal Length\nmm  year=2023       %  year=2024      %\n24          1  100.00"
+           "          1  50.00\n50          0    0.00          1  50.00\n"
+        << ": 4 counted,";
+    QTest::newRow("--compare as JSON")
+        << QStringList{folder,      "--jpeg",    "--compare", "year=2023",
+                       "--compare", "year=2024", "--json",    "-"}
+        << "  },\n  \"comparison\": {\n    \"selections\": [\"year=2023\", \"year=2024\"],\n"
+           "    \"tables\": [\n      {\"kind\": \"focalLength\", \"rows\": [\n        {\"label\": "
+           "\"24\", \"pictures\": [1, 1], \"percent\": [100.00, 50.00]},\n        {\"label\": "
+           "\"50\", \"pictures\": [0, 1], \"percent\": [0.00, 50.00]}\n      ]},"
+        << "";
+    QTest::newRow("--compare on the page")
+        << QStringList{folder,      "--jpeg",    "--compare", "year=2023",
+                       "--compare", "year=2024", "--page",    "-"}
+        << "<tr><td>24</td><td class=\"num\">1</td><td class=\"num\">100.00</td><td "
+           "class=\"num\">1</td><td class=\"num\">50.00</td></tr>"
+        << "";
+    QTest::newRow("--compare, one matching nothing")
+        << QStringList{folder, "--jpeg", "--compare", "year=2024&hour=08", "--compare", "month=May"}
+        << "mm  year=2024&hour=08       %  month=May     %\n50                  1  100.00"
+           "          0  0.00\n"
+        << "No counted picture has Month May";
+}
+
+void TestReport::timeTablesWhereAndCompare()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = runReport(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(out), run.out.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    if (arguments.contains("--json")) {
+        const QJsonObject comparison = QJsonDocument::fromJson(run.out)["comparison"].toObject();
+        QCOMPARE(comparison["tables"].toArray().size(), StatKindCount);
+        QCOMPARE(comparison["insights"].toArray().size(), 2);
+        QVERIFY(comparison["insights"][1]["lenses"].isArray());
+    }
 }
 
 void TestReport::benchmarkSmokeRun()

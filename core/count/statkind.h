@@ -14,9 +14,12 @@ enum StatKind
     Camera = 5,
     Lens = 6,
     Year = 7,
+    Hour = 8,
+    Weekday = 9,
+    Month = 10,
 };
 
-constexpr int StatKindCount = 8;
+constexpr int StatKindCount = 11;
 // The tables of the tab-separated text and the ".htm" page: FocalLength to Camera.
 constexpr int ClassicKindCount = 6;
 

@@ -87,6 +87,56 @@ const std::array<TableKind, StatKindCount>& kinds()
          ChartForm::InOrder,
          {},
          false},
+        // Key 0 is "Unknown"; the clock's and the calendar's order after it.
+        {Hour,
+         "hour",
+         "hour",
+         "Hour",
+         "Hour",
+         "Hour",
+         "Hour",
+         "",
+         "",
+         false,
+         false,
+         KeyUnit::Whole,
+         true,
+         ChartForm::InOrder,
+         {},
+         false,
+         1},
+        {Weekday,
+         "weekday",
+         "weekday",
+         "Weekday",
+         "Weekday",
+         "Weekday",
+         "Day",
+         "",
+         "",
+         false,
+         false,
+         KeyUnit::Whole,
+         true,
+         ChartForm::InOrder,
+         {},
+         false},
+        {Month,
+         "month",
+         "month",
+         "Month",
+         "Month",
+         "Month",
+         "Month",
+         "",
+         "",
+         false,
+         false,
+         KeyUnit::Whole,
+         true,
+         ChartForm::InOrder,
+         {},
+         false},
     }};
     return table;
 }
@@ -150,7 +200,7 @@ QString keyText(StatKind kind, qint64 key)
     case KeyUnit::Microseconds:
         return exposureLabel(double(key) / 1e6);
     case KeyUnit::Whole:
-        return QString::number(key);
+        return QString::number(key - tableKind(kind).keyOffset);
     case KeyUnit::None:
         break;
     }

@@ -85,6 +85,21 @@ PictureOutcome analyseBuffer(const unsigned char* data, std::size_t size,
     return judgeReading(readBuffer(data, size), filters, values);
 }
 
+QString weekdayName(int weekday)
+{
+    static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(names[weekday - 1]) : QString();
+}
+
+QString monthName(int month)
+{
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
 int yearOf(const QString& dateText)
 {
     if (dateText.size() < 4)
@@ -142,4 +157,17 @@ void addToTables(const PictureValues& v, const TableSet& tables)
         const int year = yearOf(v.dateText);
         t->addKeyed(year, year ? QString::number(year) : QStringLiteral("Unknown"));
     }
+    if (!tables[Hour] && !tables[Weekday] && !tables[Month])
+        return;
+    const TakenTime when = takenTime(v.dateText);
+    const QString unknown = QStringLiteral("Unknown");
+    if (StatTable* t = tables[Hour]) {
+        t->addKeyed(when.hour + 1,
+                    when.hour < 0 ? unknown
+                                  : QStringLiteral("%1").arg(when.hour, 2, 10, QLatin1Char('0')));
+    }
+    if (StatTable* t = tables[Weekday])
+        t->addKeyed(when.weekday, when.weekday ? weekdayName(when.weekday) : unknown);
+    if (StatTable* t = tables[Month])
+        t->addKeyed(when.month, when.month ? monthName(when.month) : unknown);
 }

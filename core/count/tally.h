@@ -63,6 +63,12 @@ void addToTables(const PictureValues& values, const TableSet& tables);
 // (countingoptions.h), or 0 when they are not one.
 int yearOf(const QString& dateText);
 
+// The English name of a weekday, 1 "Monday" to 7 "Sunday", or of a month, 1 "January"
+// to 12 "December", as the tables label them (not the locale's: exports are read by
+// programs); "" for another number.
+QString weekdayName(int weekday);
+QString monthName(int month);
+
 // The camera table's text for a make and model: "make - model".
 QString cameraText(const QString& make, const QString& model);
 

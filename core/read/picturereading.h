@@ -63,6 +63,9 @@ struct PictureValues
     LensRange lensRange;   // the lens's own, from its specification or its name
     float maxAperture = 0; // the f-number MaxApertureValue states, 0 for none
     MakerNoteValues makerNotes;
+    // The photographer's judgement where a catalog gives it (files carry none here):
+    qint8 rating = 0; // -1 rejected, 0 none, 1 to 5 stars
+    qint8 pick = 0;   // Lightroom's flag: 1 picked, -1 rejected, 0 neither
 };
 
 enum class PictureOutcome

@@ -38,6 +38,11 @@ struct AnalysisRequest
     // The reading cache's database file; "" reads every file and leaves the cache alone.
     QString cacheFile;
 
+    // Editors' catalogs whose pictures are counted beside the walked files (the folder may
+    // then be empty), and whether reachable files are read for what a catalog lacks.
+    QStringList catalogs;
+    bool readMissing = false;
+
     // True when a date range is set (either end).
     bool hasDateRange() const { return takenFrom.isValid() || takenUntil.isValid(); }
 
@@ -61,6 +66,7 @@ enum class Refusal
     InvalidFolder,    // "Invalid Folder": missing, or not a folder
     UnreadableFolder, // the folder exists but cannot be listed
     NoFiles,          // "No files were found"
+    BadCatalog,       // a catalog that cannot be read; the session says which and why
 };
 
 // The user-facing text of a refusal ("" for None); the window's message box shows it as
@@ -86,8 +92,9 @@ struct FileListing
     int leftOutFiles = 0;      // files of the ticked formats the patterns left out
 };
 
-// Checks every folder, walks them and keeps the files of the ticked formats; the refusal, or
-// None with the listing filled. A watch follows the walk and may stop it.
+// Checks every folder, walks them (none when only catalogs are asked for) and keeps the files of
+// the ticked formats; the refusal, or None with the listing filled. A watch follows the walk and
+// may stop it.
 Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
                          const WalkWatch* watch = nullptr);
 

@@ -242,7 +242,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             }
             progress->fetchAndAddRelaxed(1);
         },
-        cache, reads);
+        cache, reads, given);
     // After a stop, the shots whose other files were never read count what was read.
     std::vector<std::vector<Waiting>*> unsettled;
     for (auto it = waiting.begin(); it != waiting.end(); ++it)

@@ -5,6 +5,7 @@
 #include "core/count/statkind.h"
 #include "core/count/tally.h"
 #include "core/session/analysisrequest.h"
+#include "core/session/orderedanalysis.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -59,6 +60,9 @@ public:
     // The folders the given files were listed from, the chosen one first: with them a
     // complete run drops the cache entries of files that are gone.
     void setWalkedFolders(const QStringList& folders) { walkedFolders = folders; }
+    // Readings a catalog gives for files of the list, by index (not owned; must outlive
+    // read()).
+    void setGivenReadings(const GivenReadings* readings) { given = readings; }
 
     // Called on the reader's thread, in list order, for each file that drew library
     // messages, with its path and its messages, each once.
@@ -101,6 +105,7 @@ private:
     QString cacheFile;
     QStringList extensions;
     QStringList walkedFolders;
+    const GivenReadings* given = nullptr;
     std::function<void(const QString&, const QStringList&)> messageSink;
 };
 

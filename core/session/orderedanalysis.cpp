@@ -4,6 +4,7 @@
 #include "core/base/fsname.h"
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
+#include "core/catalog/catalogvalues.h"
 #include "core/read/exifaccess.h"
 #include "core/session/readahead.h"
 
@@ -64,42 +65,93 @@ bool readFiles(const QStringList& files, const std::vector<int>& indexes, ReadAh
     return true;
 }
 
-// Reads files[first, last) into results, from the cache where it can; asks abandon before
-// each file it reads and returns false when it said so.
-bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, ReadAhead* ahead, const std::function<bool()>& abandon,
-               std::vector<Result>* results)
+// True when file i is read from its file (alone, or for what its catalog lacks).
+bool needsFile(const GivenReadings* given, int i)
 {
-    results->resize(size_t(last - first));
-    if (cache) {
+    if (!given || given->empty())
+        return true;
+    const GivenReading& g = (*given)[size_t(i)];
+    return !g.reading || g.readFile;
+}
+
+// The reading a file counts with: its own, its catalog's, or the two combined.
+PictureReading combined(const GivenReadings* given, int i, PictureReading&& file)
+{
+    if (!given || given->empty() || !(*given)[size_t(i)].reading)
+        return std::move(file);
+    const GivenReading& g = (*given)[size_t(i)];
+    if (g.fileFirst) {
+        file.values.rating = g.reading->values.rating;
+        file.values.pick = g.reading->values.pick;
+        return std::move(file);
+    }
+    PictureReading reading = *g.reading;
+    if (g.readFile)
+        fillFromFile(&reading, file);
+    return reading;
+}
+
+// Hands use each file of [first, last) with its reading: one that needs no reading at once
+// with none, the others in runs through the cache where there is one, else each as soon as
+// it is read; false when abandon says so.
+bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cache,
+                const GivenReadings* given, ReadAhead* ahead, const std::function<bool()>& abandon,
+                const std::function<void(int, PictureReading&&)>& use)
+{
+    for (int i = first; i < last;) {
+        if (!needsFile(given, i)) {
+            use(i, PictureReading());
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < last && needsFile(given, end))
+            ++end;
+        std::vector<int> run;
+        for (int k = i; k < end; ++k)
+            run.push_back(k);
+        if (!cache) {
+            if (!readFiles(files, run, ahead, abandon, [&](size_t k, PictureReading&& reading) {
+                    use(run[k], std::move(reading));
+                }))
+                return false;
+            i = end;
+            continue;
+        }
         // The cache answers for the files it knows; the others are read here and kept.
         ReadingCache::Batch batch;
-        if (!cache->lookUp(files, first, last, &batch, abandon))
+        if (!cache->lookUp(files, i, end, &batch, abandon))
             return false;
         std::vector<int> misses;
-        for (size_t i = 0; i < batch.readings.size(); ++i) {
-            if (!batch.hits[i])
-                misses.push_back(first + int(i));
+        for (int k = i; k < end; ++k) {
+            if (!batch.hits[size_t(k - i)])
+                misses.push_back(k);
         }
-        if (!readFiles(files, misses, ahead, abandon, [&](size_t i, PictureReading&& reading) {
-                batch.readings[size_t(misses[i] - first)] = std::move(reading);
+        if (!readFiles(files, misses, ahead, abandon, [&](size_t k, PictureReading&& reading) {
+                batch.readings[size_t(misses[k] - i)] = std::move(reading);
             }))
             return false;
-        cache->store(files, first, batch);
-        for (int i = first; i < last; ++i) {
+        cache->store(files, i, batch);
+        for (int k = i; k < end; ++k)
+            use(k, std::move(batch.readings[size_t(k - i)]));
+        i = end;
+    }
+    return true;
+}
+
+// Reads files[first, last) into results, from the cache or a catalog where it can; asks
+// abandon before each file it reads and returns false when it said so.
+bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
+               ReadingCache* cache, const GivenReadings* given, ReadAhead* ahead,
+               const std::function<bool()>& abandon, std::vector<Result>* results)
+{
+    results->resize(size_t(last - first));
+    return readNeeded(
+        files, first, last, cache, given, ahead, abandon, [&](int i, PictureReading&& file) {
             Result& result = (*results)[size_t(i - first)];
             result.outcome =
-                judgeReading(batch.readings[size_t(i - first)], filters, &result.values);
-        }
-        return true;
-    }
-    std::vector<int> indexes;
-    for (int i = first; i < last; ++i)
-        indexes.push_back(i);
-    return readFiles(files, indexes, ahead, abandon, [&](size_t i, PictureReading&& reading) {
-        Result& result = (*results)[i];
-        result.outcome = judgeReading(reading, filters, &result.values);
-    });
+                judgeReading(combined(given, i, std::move(file)), filters, &result.values);
+        });
 }
 
 struct Batch
@@ -122,8 +174,8 @@ class OrderedPool
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                 const std::function<bool()>& stop, ReadingCache* cache, ReadAhead* ahead,
-                int batchSize)
-        : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead),
+                const GivenReadings* given, int batchSize)
+        : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead), given(given),
           ring(size_t(jobs * kAheadPerJob)), batchSize(batchSize),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
@@ -225,7 +277,7 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, ahead, abandon, results);
+        return readRange(files, first, last, filters, cache, given, ahead, abandon, results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -241,6 +293,7 @@ private:
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
     ReadAhead* const ahead;
+    const GivenReadings* const given;
     std::vector<Batch> ring;
     const int batchSize;
     const int batchCount;
@@ -294,7 +347,7 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache, int reads)
+                    ReadingCache* cache, int reads, const GivenReadings* given)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
     reads = std::clamp(reads, 1, kMaxReads);
@@ -312,7 +365,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
             if (stop() ||
-                !readRange(files, first, last, filters, cache, ahead.get(), stop, &results))
+                !readRange(files, first, last, filters, cache, given, ahead.get(), stop, &results))
                 return false;
             for (size_t i = 0; i < results.size(); ++i) {
                 if (i > 0 && stop())
@@ -324,7 +377,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache, ahead.get(),
+    OrderedPool pool(files, filters, jobs, stop, cache, ahead.get(), given,
                      cache ? kCachedBatch : std::max(kBatch, askedAtOnce));
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;

@@ -8,9 +8,21 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 class IFilter;
 class ReadingCache;
+struct PictureReading;
+
+// How a file of the list is read when a catalog lists it.
+struct GivenReading
+{
+    const PictureReading* reading = nullptr; // the catalog's; null: the file alone
+    bool readFile = false;                   // read the file too, for what the catalog lacks
+    bool fileFirst = false; // the file's reading counts, with the catalog's rating and pick
+};
+// By file-list index; empty when no catalog is used.
+using GivenReadings = std::vector<GivenReading>;
 
 // The number of reading threads used when none is chosen: the cores, at most 8.
 int defaultJobCount();
@@ -28,10 +40,12 @@ int defaultReadCount(const QStringList& folders);
 // At most a few batches of files per thread are in flight at any time. With a cache, the
 // files it holds unchanged are taken from it rather than read. With reads above 1 (at
 // most 256), that many threads of their own open the files and read their heads ahead of
-// the parsing threads; with jobs and reads 1, one file is read at a time.
+// the parsing threads; with jobs and reads 1, one file is read at a time. A file with a
+// given reading is read only where that asks for it.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache = nullptr, int reads = 1);
+                    ReadingCache* cache = nullptr, int reads = 1,
+                    const GivenReadings* given = nullptr);
 
 #endif

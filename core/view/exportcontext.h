@@ -25,6 +25,7 @@ struct ExportContext
     Selection where;   // the rows the exported tables are narrowed to; empty for all pictures
     Insights insights; // of the counted pictures, for the report page and JSON
     std::vector<CandidatePlan> planner; // the candidate lenses' plans; none unless asked
+    QStringList catalogKinds;           // the kind of each of request.catalogs as JSON names it
 };
 
 // The context of an analysis of request that ended at analysedAt with outcomes; the
