@@ -8,6 +8,7 @@
 
 #include "core/count/selection.h"
 #include "bench/fakelibrary.h"
+#include "core/count/planner.h"
 #include "core/count/tally.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,10 @@ int main(int argc, char* argv[])
     Selection wide = lensYears;
     wide.setLabels(Camera, topLabels(tables[Camera], 20));
     wide.setLabels(Aperture, topLabels(tables[Aperture], 5));
+    const Candidate telezoom{QStringLiteral("70-200/2.8"),
+                             lensRangeFromName(QStringLiteral("70-200/2.8"))};
+    Selection tooLong;
+    tooLong.setPlanPart(PlanPart{telezoom, PlanClass::TooLong});
     const struct
     {
         const char* name;
@@ -78,9 +83,10 @@ int main(int argc, char* argv[])
     } cases[] = {{"no selection", Selection()},
                  {"one lens", lens},
                  {"lens, two years", lensYears},
-                 {"4 tables, 28 rows", wide}};
+                 {"4 tables, 28 rows", wide},
+                 {"a plan's part", tooLong}};
 
-    std::vector<double> recount;
+    std::vector<double> recount, planning;
     std::vector<std::vector<double>> times(std::size(cases));
     std::vector<int> selected(std::size(cases));
     for (int run = 0; run < 9; ++run) {
@@ -102,6 +108,13 @@ int main(int argc, char* argv[])
             times[c].push_back(double(clock.nsecsElapsed()) / 1e6);
             selected[c] = chosen.selected;
         }
+        // Four candidates planned over every picture, from the tracked rows.
+        clock.restart();
+        const std::vector<CandidatePlan> plans =
+            planCandidates({telezoom, telezoom, telezoom, telezoom}, trackedReadings(read));
+        planning.push_back(double(clock.nsecsElapsed()) / 1e6);
+        if (plans.front().pictures != pictures)
+            return 1;
     }
     const double base = median(recount);
     std::printf("%d pictures; counting from the values again: %.2f ms\n", pictures, base);
@@ -110,5 +123,7 @@ int main(int argc, char* argv[])
         std::printf("%-18s %7d selected  %7.2f ms  (%.3f of counting again)\n", cases[c].name,
                     selected[c], t, t / base);
     }
+    std::printf("four candidates planned: %.2f ms (%.3f of counting again)\n", median(planning),
+                median(planning) / base);
     return 0;
 }

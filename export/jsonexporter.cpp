@@ -65,6 +65,18 @@ void stringArray(JsonWriter& json, const char* key, const QStringList& texts)
     json.end();
 }
 
+// "maxAperture": {"atShort": 2.8, "atLong": 2.8}, or null without stated apertures.
+void maxApertureObject(JsonWriter& json, const LensRange& r)
+{
+    json.key("maxAperture");
+    if (r.known() && r.hasApertures()) {
+        json.beginObject(Layout::Inline).key("atShort").number(rangeNumber(r.apertureAtShort));
+        json.key("atLong").number(rangeNumber(r.apertureAtLong)).end();
+    } else {
+        json.null();
+    }
+}
+
 // One lens of "insights": its usage, its own range and largest apertures; null where unknown.
 void lensObject(JsonWriter& json, const LensUsage& l)
 {
@@ -78,13 +90,7 @@ void lensObject(JsonWriter& json, const LensUsage& l)
     } else {
         json.null();
     }
-    json.key("maxAperture");
-    if (r.known() && r.hasApertures()) {
-        json.beginObject(Layout::Inline).key("atShort").number(rangeNumber(r.apertureAtShort));
-        json.key("atLong").number(rangeNumber(r.apertureAtLong)).end();
-    } else {
-        json.null();
-    }
+    maxApertureObject(json, r);
     json.key("shortest").number(tenthsNumber(l.shortest));
     json.key("longest").number(tenthsNumber(l.longest));
     numberOrNull(json.key("atShortEnd"), l.atShortEnd, percentNumber);
@@ -94,6 +100,35 @@ void lensObject(JsonWriter& json, const LensUsage& l)
     json.key("widest").number(tenthsNumber(l.widest));
     numberOrNull(json.key("wideOpen"), l.wideOpen, percentNumber);
     json.end();
+}
+
+// One candidate of "planner", on one line.
+void candidateObject(JsonWriter& json, const CandidatePlan& p)
+{
+    const LensRange& r = p.candidate.range;
+    json.beginObject(Layout::Inline).key("lens").string(p.candidate.text);
+    json.key("from").number(rangeNumber(r.from)).key("to").number(rangeNumber(r.to));
+    maxApertureObject(json, r);
+    json.key("pictures").number(p.pictures).key("covered").number(p.covered);
+    json.key("tooWide").number(p.tooWide).key("tooLong").number(p.tooLong);
+    json.key("croppable").number(p.croppable).key("tooSlow").number(p.tooSlow);
+    json.key("lightLimited").number(p.lightLimited).key("helped").number(p.helped);
+    json.key("stopsGained");
+    if (p.stopsGained)
+        json.number(stopsGainedText(p.stopsGained));
+    else
+        json.null();
+    stringArray(json, "replaces", p.replaces);
+    json.end();
+}
+
+// "planner": a candidate per line, in the order given.
+void plannerObject(JsonWriter& json, const std::vector<CandidatePlan>& plans)
+{
+    json.key("planner").beginObject().key("candidates").beginArray();
+    for (const CandidatePlan& plan : plans)
+        candidateObject(json, plan);
+    json.end().end();
 }
 
 // The object of "insights": the coverage ranges, the pictures they leave out and the lens
@@ -254,6 +289,9 @@ bool JSONExporter::writeTo(QIODevice* device)
         sectionObject(json, section);
     json.end().key("insights");
     insightsObject(json, context.insights);
+    // Only with candidates, so that the export stays as it was without.
+    if (!context.planner.empty())
+        plannerObject(json, context.planner);
     if (comparison && !comparison->isEmpty())
         comparisonObject(json, *comparison);
     json.end();

@@ -2,6 +2,7 @@
 #include "export/pageexporter.h"
 
 #include "export/comparisonpage.h"
+#include "export/pageplanner.h"
 #include "export/pagestyle.h"
 
 #include "core/count/chartscale.h"
@@ -463,6 +464,8 @@ bool PageExporter::writeTo(QIODevice* device)
     if (!sections.isEmpty()) {
         text += QStringLiteral("<nav aria-label=\"Tables\"><ul>\n"
                                "<li><a href=\"#insights\">Insights</a></li>\n");
+        if (!context.planner.empty())
+            text += QStringLiteral("<li><a href=\"#planner\">Lens planner</a></li>\n");
         for (qsizetype s = 0; s < sections.size(); ++s) {
             text += QStringLiteral("<li><a href=\"#table-%1\">%2</a></li>\n")
                         .arg(s + 1)
@@ -470,7 +473,8 @@ bool PageExporter::writeTo(QIODevice* device)
         }
         text += QStringLiteral("</ul></nav>\n");
     }
-    text += QStringLiteral("</section>\n") + insightsSection(context.insights);
+    text += QStringLiteral("</section>\n") + insightsSection(context.insights) +
+            plannerSection(context.planner);
 
     // Compared, the tables show the selections side by side instead.
     const bool compared = comparison && !comparison->isEmpty();

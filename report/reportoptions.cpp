@@ -14,14 +14,13 @@
 #include <iterator>
 #include <utility>
 
-namespace {
-
-// One line for the reason and one for where the help is: the whole help would bury the
-// reason.
 QString usageError(const QString& message)
 {
+    // One line for the reason and one for where the help is: the whole help would bury it.
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
 }
+
+namespace {
 
 // The file as the system finds it: links and "." resolved where it exists.
 QString fileIdentity(const QString& name)

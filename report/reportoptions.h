@@ -26,6 +26,7 @@ struct ReportOptions
     bool verbose = false;   // print the library's messages, each with its file's path
     bool exiv2Only = false; // read every picture with Exiv2, never with the fast reader
     Selection where;        // --where: the rows the tables and exports are narrowed to
+    QStringList candidates; // --candidate: lenses to plan for, in the order given
     QStringList compare;    // --compare: the selections as given, none or two to four
     std::vector<Selection> compareSelections; // and as parsed, in the same order
 };
@@ -38,6 +39,9 @@ enum class ParseResult
     Version, // print text (the version) to standard output, status 0
     Error,   // print text (the reason and where the help is) to standard error, status 2
 };
+
+// The reason a command line is refused, then where the help is; ends in a line feed.
+QString usageError(const QString& message);
 
 // Parses arguments (program name first) into options; text is what to print for
 // Help, Version and Error.

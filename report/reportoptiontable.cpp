@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportoptiontable.h"
 
+#include "core/count/planner.h"
 #include "core/count/selection.h"
 
 #include <QDate>
@@ -81,6 +82,20 @@ QString where(const OptionInput& input, ReportOptions* options)
             return QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
                 .arg(selectionKindList(), value);
     }
+    return QString();
+}
+
+// --candidate: at most maxCandidates texts, none empty; whether each is a lens is known
+// only once the library is read.
+QString candidates(const OptionInput& input, ReportOptions* options)
+{
+    if (input.values.size() > maxCandidates)
+        return QStringLiteral("--candidate can be given at most %1 times.").arg(maxCandidates);
+    for (const QString& value : input.values) {
+        if (value.trimmed().isEmpty())
+            return QStringLiteral("--candidate needs a lens, as \"70-200mm f/2.8\".");
+    }
+    options->candidates = input.values;
     return QString();
 }
 
@@ -296,6 +311,12 @@ std::vector<ReportOptionEntry> sourceOptions()
             "one name), a leading \"*/\" any folders (\"*/import\": every folder import below the "
             "top); a leading \"./\" means right below FOLDER. May be given several times.",
             exclude),
+        valued("candidate", "TEXT",
+               "Judge the counted pictures by a lens one might buy, written as \"70-200mm f/2.8\" "
+               "or as a lens of the tables: what it covers, what is too wide, too long or too "
+               "slow for it, and which lenses it replaces; in the JSON, the report page and "
+               "--insights. Up to 8.",
+               candidates),
         toggle("insights", "Also print the focal coverage and the lens usage after the tables.",
                reportSwitch<&ReportOptions::insights>),
         valued(

@@ -7,6 +7,7 @@
 #include "progressformat.h"
 #include "textformat.h"
 
+#include "core/view/candidates.h"
 #include "export/filelistexporter.h"
 #include "export/resultexport.h"
 
@@ -75,6 +76,14 @@ int ReportRun::exec()
         ResultView::make(session.result(), options.analysis, session.finishedAt(), options.where);
     for (const QString& row : view->pictures().unmatched)
         message(QStringLiteral("No counted picture has ") + row);
+    if (!options.candidates.isEmpty()) {
+        const CandidateChoice choice = chooseCandidates(options.candidates, session.result());
+        if (!choice.refused.isEmpty()) {
+            err->write(usageError(notALensMessage(choice.refused.constFirst())).toUtf8());
+            return ExitUsage;
+        }
+        view = view->withCandidates(choice.candidates);
+    }
     if (!options.compare.isEmpty())
         compare();
     const int status = writeResults();
@@ -93,6 +102,8 @@ int ReportRun::writeResults()
     } else if (options.insights) {
         text += QLatin1Char('\n') + insightsText(view->insights());
     }
+    if (options.insights && !view->plans().empty())
+        text += QLatin1Char('\n') + plannerText(view->plans());
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -135,7 +146,7 @@ bool ReportRun::analyse()
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
     if (!options.where.isEmpty() || !options.compare.isEmpty() || options.insights ||
-        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty())
+        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty() || !options.candidates.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {

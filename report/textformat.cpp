@@ -5,6 +5,7 @@
 
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
+#include "core/count/planner.h"
 #include "core/count/stattable.h"
 #include "core/count/tablekind.h"
 #include "core/view/comparison.h"
@@ -85,6 +86,23 @@ QString insightsText(const Insights& insights)
     }
     QList<ColumnAlign> aligns(rows.constFirst().size(), ColumnAlign::Right);
     aligns[0] = ColumnAlign::Left;
+    for (const QString& line : alignColumns(rows, aligns))
+        text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString plannerText(const std::vector<CandidatePlan>& plans)
+{
+    QList<QStringList> rows{plannerHeadings()};
+    for (const CandidatePlan& plan : plans) {
+        QStringList cells = plannerCells(plan);
+        cells.first() = printableText(cells.first());
+        cells.last() = printableText(cells.last());
+        rows.append(cells);
+    }
+    QList<ColumnAlign> aligns(rows.constFirst().size(), ColumnAlign::Right);
+    aligns.first() = aligns[1] = aligns.last() = ColumnAlign::Left;
+    QString text = QStringLiteral("Lens planner\n");
     for (const QString& line : alignColumns(rows, aligns))
         text += line + QLatin1Char('\n');
     return text;

@@ -8,11 +8,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "core/count/statkind.h"
 
 class StatTable;
 struct Comparison;
 struct Insights;
+struct CandidatePlan;
 
 enum class ColumnAlign
 {
@@ -39,6 +42,10 @@ QString tableText(const QString& title, const QString& valueHeading, const StatT
 // that no picture has a known 35 mm focal length), then "Lens usage" with its columns
 // aligned as the tables' are. Every line ends in "\n".
 QString insightsText(const Insights& insights);
+
+// "Lens planner" and a line per candidate, columns aligned as the tables' are. Every line
+// ends in "\n".
+QString plannerText(const std::vector<CandidatePlan>& plans);
 
 // A comparison as printed: each table's title, a heading line (the value heading, then
 // each selection's name and "%"), one line per row in value order; tables apart by an

@@ -99,40 +99,65 @@ bool BackgroundRead::wait(int ms)
     return true;
 }
 
-bool writeInsightPictures(const QString& folder)
+namespace {
+
+// Writes a JPEG per picture into folder, each the typical tags of its camera with the
+// given tags in place; false when a write fails.
+bool writeTaggedPictures(const QString& folder, const QList<QStringList>& pictures,
+                         const QStringList& keys)
 {
-    using testpictures::Tag;
-    const struct
-    {
-        const char* focal;
-        const char* focal35;
-        const char* fNumber;
-        const char* lens;
-        const char* specification;
-    } pictures[] = {
-        {"24/1", "24", "4/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
-        {"50/1", "50", "4/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
-        {"50/1", "50", "56/10", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
-        {"105/1", "105", "8/1", "Zoom 24-105", "24/1 105/1 4/1 4/1"},
-        {"35/1", "52", "18/10", "Prime 35", "35/1 35/1 18/10 18/10"},
-        {"35/1", "52", "28/10", "Prime 35", "35/1 35/1 18/10 18/10"},
-    };
     if (!QDir().mkpath(folder))
         return false;
     int n = 0;
-    for (const auto& p : pictures) {
-        QList<Tag> tags = testpictures::typicalTags();
-        for (const auto& [key, text] :
-             {std::pair{"Exif.Photo.FocalLength", p.focal},
-              std::pair{"Exif.Photo.FocalLengthIn35mmFilm", p.focal35},
-              std::pair{"Exif.Photo.FNumber", p.fNumber}, std::pair{"Exif.Photo.LensModel", p.lens},
-              std::pair{"Exif.Photo.LensSpecification", p.specification}}) {
-            tags = testpictures::withTag(tags, QLatin1String(key),
-                                         Tag::textTag(QLatin1String(key), QLatin1String(text)));
+    for (const QStringList& p : pictures) {
+        QList<testpictures::Tag> tags = testpictures::typicalTags(p.value(0), p.value(1));
+        for (int k = 0; k < keys.size(); ++k) {
+            tags = testpictures::withTag(tags, keys[k],
+                                         testpictures::Tag::textTag(keys[k], p.value(k + 2)));
         }
         const QString path = QDir(folder).filePath(QStringLiteral("p%1.jpg").arg(++n));
         if (!testpictures::writePicture(path, testpictures::Format::Jpeg, tags))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool writeInsightPictures(const QString& folder)
+{
+    const QString c = QStringLiteral("Canon"), m = QStringLiteral("Canon EOS 7D");
+    const QString zoom = QStringLiteral("24/1 105/1 4/1 4/1"),
+                  prime = QStringLiteral("35/1 35/1 18/10 18/10");
+    return writeTaggedPictures(folder,
+                               {{c, m, "24/1", "24", "4/1", "Zoom 24-105", zoom},
+                                {c, m, "50/1", "50", "4/1", "Zoom 24-105", zoom},
+                                {c, m, "50/1", "50", "56/10", "Zoom 24-105", zoom},
+                                {c, m, "105/1", "105", "8/1", "Zoom 24-105", zoom},
+                                {c, m, "35/1", "52", "18/10", "Prime 35", prime},
+                                {c, m, "35/1", "52", "28/10", "Prime 35", prime}},
+                               {"Exif.Photo.FocalLength", "Exif.Photo.FocalLengthIn35mmFilm",
+                                "Exif.Photo.FNumber", "Exif.Photo.LensModel",
+                                "Exif.Photo.LensSpecification"});
+}
+
+bool writePlannerPictures(const QString& folder)
+{
+    const QString c = QStringLiteral("Canon"), ff = QStringLiteral("Canon EOS 5D"),
+                  aps = QStringLiteral("Canon EOS 7D"),
+                  tele = QStringLiteral("EF70-200mm f/4L USM"),
+                  kit = QStringLiteral("EF-S18-55mm f/3.5-5.6"),
+                  fast = QStringLiteral("EF85mm f/1.4");
+    return writeTaggedPictures(
+        folder,
+        {{c, aps, "70/1", "112", "4/1", "6400", "1/500", tele},
+         {c, ff, "200/1", "200", "4/1", "100", "1/100", tele},
+         {c, ff, "135/1", "135", "8/1", "100", "1/500", tele},
+         {c, aps, "18/1", "29", "35/10", "400", "1/10", kit},
+         {c, aps, "55/1", "88", "56/10", "100", "1/500", kit},
+         {c, ff, "85/1", "85", "14/10", "100", "1/500", fast},
+         {c, ff, "85/1", "85", "2/1", "6400", "1/500", fast},
+         {"Apple", "iPhone 12", "42/10", "26", "16/10", "3200", "1/30", "iPhone back 4.2mm f/1.6"}},
+        {"Exif.Photo.FocalLength", "Exif.Photo.FocalLengthIn35mmFilm", "Exif.Photo.FNumber",
+         "Exif.Photo.ISOSpeedRatings", "Exif.Photo.ExposureTime", "Exif.Photo.LensModel"});
 }

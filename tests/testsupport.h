@@ -31,6 +31,14 @@ ProcessRun runReport(const QStringList& arguments, const QString& stdoutFile = Q
 // The tests work their insights out by hand. False when a write fails.
 bool writeInsightPictures(const QString& folder);
 
+// Writes eight JPEGs of four lenses whose names state their ranges, on a full-frame, an
+// APS-C camera and a phone (focal/35 mm/f-number/ISO/seconds): "EF70-200mm f/4L USM" at
+// 70/112/4/6400/1/500, 200/200/4/100/1/100, 135/135/8/100/1/500; "EF-S18-55mm
+// f/3.5-5.6" at 18/29/3.5/400/1/10, 55/88/5.6/100/1/500; "EF85mm f/1.4" at
+// 85/85/1.4/100/1/500, 85/85/2/6400/1/500; "iPhone back 4.2mm f/1.6" at
+// 4.2/26/1.6/3200/1/30. The tests work the planner's answers out by hand.
+bool writePlannerPictures(const QString& folder);
+
 // Writes 400 JPEGs x000.jpg... into folder whose XMP packets each bring a namespace of
 // their own, bind a shared prefix to their own namespace, or are damaged (every fifth from
 // the third and from the fourth draws a message); their paths go to files.

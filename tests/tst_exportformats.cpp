@@ -839,6 +839,13 @@ void TestExportFormats::pagePassesTidy()
     exporter.context.request.takenUntil = QDate(2024, 12, 31);
     LensUsage lens{hostile[0], 3, 100.0f, {}, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f};
     exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0};
+    // A candidate's bar, its numbers and the lenses it replaces, with hostile texts.
+    CandidatePlan plan;
+    plan.candidate = {hostile[0], lensRangeFromName(QStringLiteral("70-200mm f/2.8"))};
+    plan.covered = plan.tooSlow = plan.tooWide = plan.tooLong = plan.lightLimited = 1;
+    plan.pictures = 4;
+    plan.replaces = {hostile[6]};
+    exporter.context.planner = {plan, plan};
     QVERIFY(exporter.write());
     QProcess process;
     process.start(tidy, {QStringLiteral("-q"), QStringLiteral("-e"), file});

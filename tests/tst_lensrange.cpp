@@ -90,6 +90,10 @@ void TestLensRange::rangeFromName_data()
         {"70-200/2.8", "70-200 f/2.8-2.8"},
         {"35mm f/1.4", "35-35 f/1.4-1.4"},
         {"18-55mm", "18-55"},
+        {"24-70 f/2.8", "24-70 f/2.8-2.8"},
+        {"150-600 F5-6.3", "150-600 f/5-6.3"},
+        {"35 f/1.4", "35-35 f/1.4-1.4"},
+        {"Tokina 11-16 F2.8", "11-16 f/2.8-2.8"},
         // No range, or an impossible one: unknown
         {"Unknown", ""},
         {"", ""},
@@ -98,6 +102,10 @@ void TestLensRange::rangeFromName_data()
         {"50mm f/0", ""},
         {"50mm f/0.5", ""},
         {"55-18mm f/3.5", ""},
+        {"banana", ""},
+        {"f/0", ""},
+        {"200-70 f/2.8", ""},
+        {"24-70 f/0", ""},
     };
     for (const auto& n : names)
         QTest::newRow(n[0]) << QString::fromUtf8(n[0]) << QString::fromUtf8(n[1]);

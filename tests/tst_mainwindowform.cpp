@@ -368,7 +368,7 @@ void TestMainWindowForm::initialState()
     bar->setValue(5000);
     QCOMPARE(bar->text(), QStringLiteral("50%"));
 
-    QCOMPARE(child<QTabWidget>("tabWidget")->count(), StatKindCount + 1); // then Insights
+    QCOMPARE(child<QTabWidget>("tabWidget")->count(), StatKindCount + 2); // Insights, Planner
     QCOMPARE(child<QTabWidget>("tabWidget")->currentIndex(), 0);
     for (const char* name : {"txtFolderName", "btnBrowse", "chkJPEG", "chkTIFF", "chkRAW",
                              "chkHEIF", "txtMake", "txtModel", "chkExceptMake", "chkExceptModel",

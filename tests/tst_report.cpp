@@ -149,6 +149,9 @@ private slots:
     void printsTheTables();
     void printsByValue();
     void insightsAfterTheTables();
+    void plannerAnswersWorkedOutByHand();
+    void candidateThatIsNoLensRefused_data();
+    void candidateThatIsNoLensRefused();
     void exportToStandardOutputReplacesTables_data();
     void exportToStandardOutputReplacesTables();
     void failedStandardOutputIsReported_data();
@@ -335,6 +338,64 @@ void TestReport::insightsAfterTheTables()
                           "25.00, \"atLongEnd\": 25.00, \"favourite\": 50, "
                           "\"favourite35mm\": 50, \"widest\": 4, \"wideOpen\": 50.00}"),
         json.out.constData());
+}
+
+void TestReport::plannerAnswersWorkedOutByHand()
+{
+    const QString folder = dir.filePath("planner");
+    QVERIFY(writePlannerPictures(folder));
+    // Light-limited: 70 mm at ISO 6400, 200 mm at 1/100 s, 18 mm at 1/10 s, the phone at ISO
+    // 3200. A 70-200 f/2.8 covers the 70-200's three, 1.03 stops wider at 70 and 200; the
+    // 85 f/1.4 and f/2 are too slow, 18, 55 and the phone's 4.2 mm too wide. A 24-70 f/2.8
+    // covers 70 and 55 mm; 85, 85, 135 and 200 are too long, the two 85s croppable.
+    const QByteArray candidates =
+        "  \"planner\": {\n    \"candidates\": [\n"
+        "      {\"lens\": \"70-200mm f/2.8\", \"from\": 70, \"to\": 200, \"maxAperture\": "
+        "{\"atShort\": 2.8, \"atLong\": 2.8}, \"pictures\": 8, \"covered\": 3, \"tooWide\": 3, "
+        "\"tooLong\": 0, \"croppable\": 0, \"tooSlow\": 2, \"lightLimited\": 4, \"helped\": 2, "
+        "\"stopsGained\": 1.0, \"replaces\": [\"EF70-200mm f/4L USM\"]},\n"
+        "      {\"lens\": \"24-70 f/2.8\", \"from\": 24, \"to\": 70, \"maxAperture\": "
+        "{\"atShort\": 2.8, \"atLong\": 2.8}, \"pictures\": 8, \"covered\": 2, \"tooWide\": 2, "
+        "\"tooLong\": 4, \"croppable\": 2, \"tooSlow\": 0, \"lightLimited\": 4, \"helped\": 1, "
+        "\"stopsGained\": 1.0, \"replaces\": []},\n"
+        "      {\"lens\": \"EF70-200mm f/4L USM\", \"from\": 70, \"to\": 200, \"maxAperture\": "
+        "{\"atShort\": 4, \"atLong\": 4}, \"pictures\": 8, \"covered\": 3, \"tooWide\": 3, "
+        "\"tooLong\": 0, \"croppable\": 0, \"tooSlow\": 2, \"lightLimited\": 4, \"helped\": 0, "
+        "\"stopsGained\": null, \"replaces\": []}\n    ]\n  }\n}\n";
+    const QStringList asked{folder,        "--jpeg",         "--no-cache",
+                            "--candidate", "70-200mm f/2.8", "--candidate",
+                            "24-70 f/2.8", "--candidate",    "EF70-200mm f/4L USM"};
+    const ProcessRun json = runReport(asked + QStringList{"--json", "-"});
+    QCOMPARE(json.status, 0);
+    QVERIFY2(json.out.endsWith(candidates), json.out.constData());
+    // Without a candidate the JSON has no planner, and is otherwise the same.
+    const ProcessRun plain = runReport({folder, "--jpeg", "--no-cache", "--json", "-"});
+    QVERIFY(!plain.out.contains("\"planner\""));
+    QCOMPARE(plain.out.chopped(3) + ",\n" + candidates, json.out);
+    // --where narrows the planner too: of the 7D's three pictures, one is the 70-200's.
+    const ProcessRun where =
+        runReport(asked + QStringList{"--where", "camera=Canon - Canon EOS 7D", "--insights"});
+    QVERIFY2(where.out.contains("\nLens planner\nCandidate            Range"),
+             where.out.constData());
+    QVERIFY2(where.out.contains("\n70-200mm f/2.8       70-200mm f/2.8         3        1"),
+             where.out.constData());
+}
+
+void TestReport::candidateThatIsNoLensRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    for (const char* text : {"banana", "200-70mm", "f/0", "0mm"})
+        QTest::newRow(text) << QString::fromUtf8(text);
+}
+
+void TestReport::candidateThatIsNoLensRefused()
+{
+    QFETCH(QString, text);
+    const ProcessRun run = runReport(
+        {library, "--jpeg", "--no-cache", "--candidate", "70-200mm f/2.8", "--candidate", text});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.startsWith("\"" + text.toUtf8() + "\" is not a lens"), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
 }
 
 void TestReport::exportToStandardOutputReplacesTables_data()

@@ -83,23 +83,32 @@ void TestSelection::narrowsEveryTable_data()
     QTest::addColumn<int>("selected");
     QTest::addColumn<QStringList>("focalRows");
     QTest::addColumn<QStringList>("unmatched");
+    QTest::addColumn<int>("planClass"); // of a 35-70mm f/2.8's plan; -1 none
 
     QTest::newRow("nothing chosen")
         << QStringList() << QStringList() << 6 << QStringList{"50=3", "24=1", "105=1", "Unknown=1"}
-        << QStringList();
+        << QStringList() << -1;
     QTest::newRow("one lens") << QStringList{"RF24-105"} << QStringList() << 3
-                              << QStringList{"50=1", "24=1", "105=1"} << QStringList();
-    QTest::newRow("two lenses are OR-ed") << QStringList{"RF24-105", "RF50"} << QStringList() << 5
-                                          << QStringList{"50=3", "24=1", "105=1"} << QStringList();
+                              << QStringList{"50=1", "24=1", "105=1"} << QStringList() << -1;
+    QTest::newRow("two lenses are OR-ed")
+        << QStringList{"RF24-105", "RF50"} << QStringList() << 5
+        << QStringList{"50=3", "24=1", "105=1"} << QStringList() << -1;
     QTest::newRow("lens AND year") << QStringList{"RF24-105"} << QStringList{"2023", "2024"} << 2
-                                   << QStringList{"24=1", "105=1"} << QStringList();
+                                   << QStringList{"24=1", "105=1"} << QStringList() << -1;
     QTest::newRow("Unknown is a label") << QStringList() << QStringList{"Unknown"} << 1
-                                        << QStringList{"Unknown=1"} << QStringList();
+                                        << QStringList{"Unknown=1"} << QStringList() << -1;
     QTest::newRow("a label without pictures")
         << QStringList{"RF 24-105"} << QStringList() << 0 << QStringList()
-        << QStringList{"Lens RF 24-105; closest: RF24-105"};
-    QTest::newRow("one of two labels matches") << QStringList{"RF50", "EF50"} << QStringList() << 2
-                                               << QStringList{"50=2"} << QStringList{"Lens EF50"};
+        << QStringList{"Lens RF 24-105; closest: RF24-105"} << -1;
+    QTest::newRow("one of two labels matches")
+        << QStringList{"RF50", "EF50"} << QStringList() << 2 << QStringList{"50=2"}
+        << QStringList{"Lens EF50"} << -1;
+    // The pictures a candidate puts in one class: the lens part AND-ed with it.
+    QTest::newRow("a plan's part") << QStringList() << QStringList() << 1 << QStringList{"24=1"}
+                                   << QStringList() << int(PlanClass::TooWide);
+    QTest::newRow("a plan's part AND a lens")
+        << QStringList{"RF24-105"} << QStringList() << 1 << QStringList{"50=1"} << QStringList()
+        << int(PlanClass::Covered);
 }
 
 void TestSelection::narrowsEveryTable()
@@ -109,11 +118,16 @@ void TestSelection::narrowsEveryTable()
     QFETCH(int, selected);
     QFETCH(QStringList, focalRows);
     QFETCH(QStringList, unmatched);
+    QFETCH(int, planClass);
 
     const Tables t;
     Selection selection;
     selection.setLabels(Lens, lenses);
     selection.setLabels(Year, years);
+    if (planClass >= 0)
+        selection.setPlanPart(PlanPart{
+            {QStringLiteral("35-70 f/2.8"), lensRangeFromName(QStringLiteral("35-70 f/2.8"))},
+            PlanClass(planClass)});
     const SelectedPictures pictures = selectPictures(t.set, selection);
     QCOMPARE(pictures.counted, 6);
     QCOMPARE(pictures.selected, selected);

@@ -5,6 +5,7 @@
 
 #include "core/cache/readingcache.h"
 #include "ui/mainwindow.h"
+#include "ui/plannerview.h"
 #include "ui/tablechart.h"
 
 #include "modalwidgets.h"
@@ -175,6 +176,7 @@ private slots:
     void collectsAndShowsResults();
     void unknown35mm();
     void insightsAndChartsFill();
+    void plannerBarNarrowsTheTables();
     void heifBoxTakesPhonePictures();
     void countingOptionsReachTheAnalysis();
     void changedSettingsSayStartToUpdate_data();
@@ -380,7 +382,8 @@ void TestWindowAnalysis::insightsAndChartsFill()
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     start(folder);
     auto* tabs = widget<QTabWidget>("tabWidget");
-    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Insights"));
+    QCOMPARE(tabs->tabText(tabs->count() - 2), QStringLiteral("Insights"));
+    QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Planner"));
     // Worked out by hand (see the report's test of --insights).
     QCOMPARE(widget<QLabel>("lblCoverage")->text(),
              QStringLiteral("50 % of pictures: 50-52 mm (35 mm equivalent)\n"
@@ -424,6 +427,46 @@ void TestWindowAnalysis::insightsAndChartsFill()
         QCOMPARE(chart->barCount(), listRowCount(widget<QTreeView>(name)));
         QVERIFY(chart->barCount() > 0);
     }
+}
+
+void TestWindowAnalysis::plannerBarNarrowsTheTables()
+{
+    const QString folder = dir.filePath(QStringLiteral("planner"));
+    QVERIFY(writePlannerPictures(folder));
+    widget<QCheckBox>("chkJPEG")->setChecked(true);
+    start(folder);
+    auto* planner = widget<PlannerView>("plannerView");
+    auto* add = widget<QPushButton>("plannerAdd");
+    // Nonsense is refused in place, and nothing is counted.
+    planner->candidateField()->setEditText(QStringLiteral("200-70mm"));
+    add->click();
+    QVERIFY(!planner->reasonLabel()->isHidden());
+    QVERIFY(
+        planner->reasonLabel()->text().startsWith(QStringLiteral("\"200-70mm\" is not a lens")));
+    QVERIFY(!planner->bar(0));
+    // A library lens from the list: it covers its own three pictures.
+    planner->candidateField()->setEditText(QStringLiteral("EF70-200mm f/4L USM"));
+    add->click();
+    planner->candidateField()->setEditText(QStringLiteral("70-200 f/2.8"));
+    add->click();
+    QVERIFY(planner->reasonLabel()->isHidden());
+    QCOMPARE(planner->candidateTexts(), QStringList({"EF70-200mm f/4L USM", "70-200 f/2.8"}));
+    PlanBar* bar = planner->bar(1);
+    QVERIFY(bar);
+    bar->resize(400, 24);
+    // The f/1.4 and f/2 pictures of the 85 mm are too slow for an f/2.8.
+    QPoint tooSlow;
+    for (int x = 0; x < bar->width() && tooSlow.isNull(); ++x) {
+        if (bar->partAt(QPoint(x, 12)) == PlanClass::TooSlow)
+            tooSlow = QPoint(x + 2, 12);
+    }
+    QVERIFY(!tooSlow.isNull());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, tooSlow);
+    QTRY_VERIFY(
+        widget<QLabel>("lblSelection")
+            ->text()
+            .startsWith(QStringLiteral("Showing 2 of 8 counted pictures: 70-200 f/2.8: Too slow")));
+    QCOMPARE(widget<QTreeView>("treeLens")->model()->rowCount(), 1);
 }
 
 void TestWindowAnalysis::heifBoxTakesPhonePictures()

@@ -3,9 +3,11 @@
 // restarts, in a settings file of the test's own folder.
 #include "testpictures.h"
 #include "ui/mainwindow.h"
+#include "ui/plannerview.h"
 #include "ui/windowsettings.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,6 +112,11 @@ void TestWindowSettings::restoresItsStateAfterARestart()
         child<QCheckBox>(window.get(), "chkPairsOnce")->setChecked(true);
         child<QCheckBox>(window.get(), "chkTakenFrom")->setChecked(true);
         child<QDateEdit>(window.get(), "dateTakenFrom")->setDate(QDate(1999, 2, 28));
+        auto* planner = child<PlannerView>(window.get(), "plannerView");
+        for (const char* lens : {"70-200/2.8", "35mm f/1.4"}) {
+            planner->candidateField()->setEditText(QString::fromUtf8(lens));
+            child<QPushButton>(window.get(), "plannerAdd")->click();
+        }
         child<QPushButton>(window.get(), "btnStart")->click();
         // Written when the analysis starts, before the window closes.
         QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("exclude").toStringList(),
@@ -142,6 +149,8 @@ void TestWindowSettings::restoresItsStateAfterARestart()
     QVERIFY(child<QCheckBox>(window.get(), "chkTakenFrom")->isChecked());
     QCOMPARE(child<QDateEdit>(window.get(), "dateTakenFrom")->date(), QDate(1999, 2, 28));
     QCOMPARE(child<QTabWidget>(window.get(), "tabWidget")->currentIndex(), 6);
+    QCOMPARE(child<PlannerView>(window.get(), "plannerView")->candidateTexts(),
+             (QStringList{"70-200/2.8", "35mm f/1.4"}));
     QCOMPARE(window->size(), QSize(900, 700));
     // The set analysed is in Recent, and choosing it fills the folders again.
     auto* recent = child<QToolButton>(window.get(), "btnRecent");

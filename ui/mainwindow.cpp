@@ -9,6 +9,7 @@
 #include "export/exporter.h"
 #include "export/resultexport.h"
 #include "ui/aboutdialog.h"
+#include "ui/plannerview.h"
 #include "ui/resulttabs.h"
 #include "ui/runline.h"
 #include "ui/settingspanel.h"
@@ -267,6 +268,7 @@ WindowState MainWindow::windowState() const
     state.exportFilter = saver.lastFilter;
     state.recent = settingsPanel->recent();
     state.recentExclude = settingsPanel->recentPatterns();
+    state.candidates = resultTabs->planner()->candidateTexts();
     return state;
 }
 
@@ -282,6 +284,7 @@ void MainWindow::rememberSettings()
     saver.lastFolder = state.exportFolder;
     saver.lastFilter = state.exportFilter;
     settingsPanel->setRecent(state.recent, state.recentExclude);
+    resultTabs->planner()->setCandidateTexts(state.candidates);
 }
 
 void MainWindow::saveSettings()

@@ -4,8 +4,10 @@
 
 #include "core/count/tablekind.h"
 #include "core/session/analysissession.h"
+#include "core/view/candidates.h"
 #include "core/view/resultview.h"
 #include "ui/insightstab.h"
+#include "ui/plannerview.h"
 #include "ui/resulttablemodel.h"
 #include "ui/rowpicturesdialog.h"
 #include "ui/selectionbar.h"
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QScopedValueRollback>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QTreeView>
 
@@ -59,6 +62,50 @@ void ResultTabs::addViews()
         applySelection();
     });
     ui->tabWidget->addTab(insightsTab, tr("Insights"));
+    addPlanner();
+}
+
+void ResultTabs::addPlanner()
+{
+    plannerView = new PlannerView(ui->tabWidget);
+    plannerView->setObjectName(QStringLiteral("plannerView"));
+    // A library lens's label stands for the range its pictures give, once there are some.
+    plannerView->setResolver([this](const QString& text) {
+        if (session->isRunning())
+            return lensRangeFromName(text);
+        const CandidateChoice choice = chooseCandidates({text}, session->result());
+        return choice.candidates.empty() ? LensRange() : choice.candidates.front().range;
+    });
+    connect(plannerView, &PlannerView::candidatesChanged, this, [this] {
+        if (!view || session->isRunning())
+            return;
+        const std::optional<PlanPart>& part = chosen.planPart();
+        if (part && !plannerView->candidateTexts().contains(part->candidate.text))
+            chosen.setPlanPart(std::nullopt);
+        planCandidates();
+        applySelection();
+    });
+    // What would a candidate not have covered: a part of its bar narrows every table.
+    connect(plannerView, &PlannerView::partChosen, this, [this](int index, PlanClass kind) {
+        if (!view || session->isRunning() || size_t(index) >= view->plans().size())
+            return;
+        const PlanPart part{view->plans()[size_t(index)].candidate, kind};
+        chosen.setPlanPart(chosen.planPart() == part ? std::nullopt
+                                                     : std::optional<PlanPart>(part));
+        applySelection();
+    });
+    // In a narrow window the planner's row of fields scrolls rather than widening it.
+    auto* scroll = new QScrollArea(ui->tabWidget);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(plannerView);
+    ui->tabWidget->addTab(scroll, tr("Planner"));
+}
+
+void ResultTabs::planCandidates()
+{
+    view = view->withCandidates(
+        chooseCandidates(plannerView->candidateTexts(), session->result()).candidates);
 }
 
 void ResultTabs::addWeekHourMap()
@@ -158,6 +205,7 @@ void ResultTabs::clear()
         shown.model->setView(nullptr);
     }
     insightsTab->clear();
+    plannerView->setPlans({});
     if (weekHours)
         weekHours->setCounts({});
 }
@@ -168,6 +216,13 @@ void ResultTabs::showResult()
     for (Lists& shown : lists)
         shown.chosenIds.clear();
     view = ResultView::make(session->result(), session->request(), session->finishedAt());
+    planCandidates();
+    QStringList library;
+    for (const LensUsage& lens : view->insights().lenses) {
+        if (lens.range.known())
+            library << lens.label;
+    }
+    plannerView->setLibrary(library);
     applySelection();
     // The answer first, what the tables add up to; later runs keep the tab the user chose.
     if (!shownOnce)
@@ -268,6 +323,7 @@ void ResultTabs::applySelection(int changedKind)
         chooseRows(StatKind(kind));
     }
     insightsTab->setInsights(view->insights());
+    plannerView->setPlans(view->plans());
     if (weekHours)
         weekHours->setCounts(weekHourCounts(*view));
     const SelectedPictures& pictures = view->pictures();

@@ -13,6 +13,7 @@
 
 class AnalysisSession;
 class InsightsTab;
+class PlannerView;
 class QItemSelectionModel;
 class QModelIndex;
 class QShortcut;
@@ -49,6 +50,8 @@ public:
     void showResult();
     // The view in sight; null before a result.
     const std::shared_ptr<const ResultView>& shownView() const { return view; }
+    // The Planner tab, whose candidates the window remembers.
+    PlannerView* planner() const { return plannerView; }
 
 private:
     // A table's model with its lists and chart.
@@ -81,12 +84,17 @@ private:
     void applySelection(int changedKind = -1);
     // Clears the selection: every counted picture again (Show all, Escape).
     void showAllPictures();
+    // Adds the Planner tab after Insights, wired to the selection.
+    void addPlanner();
+    // The view with the Planner's candidates, read against the result's library.
+    void planCandidates();
 
     Ui::MainWindow* ui;
     AnalysisSession* session;
     QWidget* window;
     std::array<Lists, StatKindCount> lists;
     InsightsTab* insightsTab = nullptr; // after the tables: coverage and lens usage
+    PlannerView* plannerView = nullptr; // after Insights: candidate lenses
     Selection chosen;                   // the rows chosen in the lists, by label
     std::shared_ptr<const ResultView> view;
     SelectionBar* selectionBar;

@@ -92,6 +92,7 @@ WindowState readWindowState(QSettings& settings, const WindowState& defaults)
         state.tab = tab;
     state.exportFolder = text(settings, QStringLiteral("export/folder"), defaults.exportFolder);
     state.exportFilter = text(settings, QStringLiteral("export/filter"), defaults.exportFilter);
+    state.candidates = texts(settings, QStringLiteral("planner/candidates"), defaults.candidates);
     const int sets = settings.beginReadArray(QStringLiteral("recent"));
     if (sets > 0) {
         state.recent.clear();
@@ -132,6 +133,7 @@ void writeWindowState(QSettings& settings, const WindowState& state)
     settings.setValue(QStringLiteral("window/tab"), state.tab);
     settings.setValue(QStringLiteral("export/folder"), state.exportFolder);
     settings.setValue(QStringLiteral("export/filter"), state.exportFilter);
+    settings.setValue(QStringLiteral("planner/candidates"), state.candidates);
     settings.remove(QStringLiteral("recent"));
     settings.beginWriteArray(QStringLiteral("recent"), int(state.recent.size()));
     for (int i = 0; i < state.recent.size(); ++i) {

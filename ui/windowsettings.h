@@ -25,6 +25,7 @@ struct WindowState
     QList<QStringList> recent; // the last folder sets analysed, newest first
     // The patterns each recent set was analysed with, by recentKey().
     QHash<QString, QStringList> recentExclude;
+    QStringList candidates; // the Planner's candidate lenses, as typed or picked
 };
 
 // The key of a folder set in WindowState::recentExclude.

@@ -98,8 +98,7 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
         const double focal = double(r->focalLength);
         atShort += std::abs(focal - from) <= 0.02 * from;
         atLong += std::abs(focal - to) <= 0.02 * to;
-        const double largest =
-            r->maxAperture > 0 ? double(r->maxAperture) : largestApertureAt(u.range, focal / 10);
+        const double largest = largestApertureOf(r->maxAperture, r->focalLength, u.range);
         apertureKnown += largest > 0;
         wideOpen += isWideOpen(double(r->aperture) / 10, largest);
         if (r->focalLength > 0)
@@ -124,6 +123,12 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
 }
 
 } // namespace
+
+double largestApertureOf(float maxAperture, qint64 focalLength, const LensRange& lensRange)
+{
+    return maxAperture > 0 ? double(maxAperture)
+                           : largestApertureAt(lensRange, double(focalLength) / 10);
+}
 
 bool implausible35mm(qint64 focalLength, qint64 focalLength35mm)
 {
@@ -252,12 +257,24 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
     };
     const std::vector<const StatRow*> focalRows = byId(focal), focal35Rows = byId(focal35),
                                       apertureRows = byId(aperture), lensRows = byId(lens);
+    // ISO and exposure time only where those tables track their values too.
+    const StatTable* iso = tables[Iso];
+    const StatTable* exposure = tables[ExposureTime];
+    const bool light = iso && exposure && iso->valueRows().size() == values &&
+                       exposure->valueRows().size() == values;
+    const std::vector<const StatRow*> isoRows = light ? byId(iso) : std::vector<const StatRow*>(),
+                                      exposureRows =
+                                          light ? byId(exposure) : std::vector<const StatRow*>();
     const auto reading = [&](size_t place) {
         InsightReading r;
         r.focalLength = focalRows[size_t(focal->valueRows()[place])]->key;
         r.focalLength35mm = focal35Rows[size_t(focal35->valueRows()[place])]->key;
         r.aperture = apertureRows[size_t(aperture->valueRows()[place])]->key;
         r.lens = lensRows[size_t(lens->valueRows()[place])]->label;
+        if (light) {
+            r.iso = isoRows[size_t(iso->valueRows()[place])]->key;
+            r.exposureTime = exposureRows[size_t(exposure->valueRows()[place])]->key;
+        }
         if (facts && facts->size() == values) {
             r.lensRange = (*facts)[place].range;
             r.maxAperture = (*facts)[place].maxAperture;

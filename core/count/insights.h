@@ -22,6 +22,8 @@ struct InsightReading
     qint64 focalLength = 0;     // the Focal Length table's key
     qint64 focalLength35mm = 0; // the 35 mm table's key; 0 is its "Unknown" row
     qint64 aperture = 0;        // the Aperture table's key
+    qint64 iso = 0;             // the ISO table's key; 0 unknown or not tracked
+    qint64 exposureTime = 0;    // the Exposure Time table's key (microseconds); 0 so too
     QString lens;               // the Lens table's label
     LensRange lensRange;        // the lens's own range as the picture states it
     float maxAperture = 0;      // the picture's largest aperture as it states it; 0 none
@@ -82,13 +84,17 @@ std::vector<CoverageRange> focalCoverage(const std::vector<InsightReading>& read
 // One entry per lens label, most pictures first, equal counts in order of first reading.
 std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings);
 
+// The largest aperture at a picture's focal length (a key in tenths): its own stated one
+// where given, else its lens's range interpolated there; 0 unknown.
+double largestApertureOf(float maxAperture, qint64 focalLength, const LensRange& lensRange);
+
 // Coverage, lens usage and the pictures left out of the coverage.
 Insights computeInsights(const std::vector<InsightReading>& readings);
 
 // The readings of the tables' counted values (places in the order added; all when places
 // is null), from the row each value went to, with each picture's lens facts where given
 // (one per counted picture); empty unless the Focal Length, 35 mm, Aperture and Lens
-// tables track their values.
+// tables track their values (ISO and exposure time are read where those tables do).
 std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
                                             const std::vector<int>* places = nullptr,
                                             const std::vector<LensFacts>* facts = nullptr);

@@ -47,7 +47,7 @@ bool Selection::isEmpty() const
         if (!labels.isEmpty())
             return false;
     }
-    return true;
+    return !plan;
 }
 
 void Selection::setLabels(StatKind kind, const QStringList& labels)
@@ -69,6 +69,7 @@ void Selection::clear()
 {
     for (QStringList& labels : chosen)
         labels.clear();
+    plan.reset();
 }
 
 QString Selection::describe() const
@@ -80,6 +81,8 @@ QString Selection::describe() const
             parts.append(selectionKindTitle(StatKind(kind)) + QStringLiteral(" is ") +
                          labels.join(QStringLiteral(" or ")));
     }
+    if (plan)
+        parts.append(plan->candidate.text + QStringLiteral(": ") + planClassTitle(plan->kind));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -167,6 +170,16 @@ SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& se
         for (size_t place = 0; place < n; ++place) {
             if (!chosenRow[size_t(rowOf[place])])
                 pictures.missed[place] |= bit;
+        }
+    }
+    if (selection.planPart()) {
+        // A plan's class needs only the tables' focal length and f-number of each picture.
+        const PlanPart& part = *selection.planPart();
+        const std::vector<InsightReading> readings = trackedReadings(tables);
+        for (size_t place = 0; place < pictures.missed.size(); ++place) {
+            if (place >= readings.size() ||
+                classifyPicture(readings[place], part.candidate.range) != part.kind)
+                pictures.missed[place] |= planPartBit;
         }
     }
     for (TableBits m : pictures.missed)

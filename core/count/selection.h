@@ -6,6 +6,7 @@
 // them, worked out from the row each counted picture went to in each table, never from
 // the files.
 
+#include "core/count/planner.h"
 #include "core/count/statkind.h"
 #include "core/count/stattable.h"
 #include "core/count/tally.h"
@@ -16,6 +17,20 @@
 #include <array>
 #include <optional>
 #include <vector>
+
+// The pictures a candidate lens puts in one class of its plan ("what would a 70-200 not
+// have covered?").
+struct PlanPart
+{
+    Candidate candidate;
+    PlanClass kind = PlanClass::Covered;
+
+    bool operator==(const PlanPart& o) const
+    {
+        return candidate.text == o.candidate.text && candidate.range == o.candidate.range &&
+               kind == o.kind;
+    }
+};
 
 // Rows chosen by their labels as the tables print them ("Unknown" included) or as typed
 // (labelNamesRow: "f/4", "24mm", any letter case), per table. A
@@ -32,17 +47,24 @@ public:
     void setLabels(StatKind kind, const QStringList& labels);
     // Adds a label to a table's part, unless already there.
     void add(StatKind kind, const QString& label);
-    // Chooses no label at all.
+    // Also narrows to the pictures of a part of a candidate's plan; none: not.
+    void setPlanPart(const std::optional<PlanPart>& part) { plan = part; }
+    const std::optional<PlanPart>& planPart() const { return plan; }
+    // Chooses no label at all, and no part of a plan.
     void clear();
     // "Lens is RF24-105mm F4 L IS USM; Year is 2023 or 2024": the parts in StatKind order,
     // labels in the order chosen; "" when empty.
     QString describe() const;
 
-    bool operator==(const Selection& other) const { return chosen == other.chosen; }
+    bool operator==(const Selection& other) const
+    {
+        return chosen == other.chosen && plan == other.plan;
+    }
     bool operator!=(const Selection& other) const { return !(*this == other); }
 
 private:
     std::array<QStringList, StatKindCount> chosen;
+    std::optional<PlanPart> plan;
 };
 
 // A table's name in a selection's description and in --where: "Focal length",
@@ -62,9 +84,10 @@ bool addSelectionTerm(const QString& term, Selection* selection);
 // a label may hold one ("lens=A&B"). Nothing when a term is not of that form.
 std::optional<Selection> parseSelection(const QString& text);
 
-// One bit per table, as a picture's tables miss a selection.
+// One bit per table, as a picture's tables miss a selection, and one for a plan's part.
 using TableBits = quint16;
-static_assert(StatKindCount <= 16, "TableBits holds a bit per table");
+constexpr TableBits planPartBit = TableBits(1u << StatKindCount);
+static_assert(StatKindCount < 16, "TableBits holds a bit per table and the plan's part");
 
 // Which counted pictures a selection takes, by their place in the order counted.
 struct SelectedPictures

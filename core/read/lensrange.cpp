@@ -65,6 +65,10 @@ LensRange lensRangeFromName(const QString& text)
     static const QRegularExpression slashed(QStringLiteral("(?<!\\d)(?<!\\d[.,])(1\\s*:\\s*)?") +
                                             span + QStringLiteral("\\s*/\\s*([Ff]\\s*)?") + span +
                                             QStringLiteral("(?![\\d.,])"));
+    // "24-70 f/2.8", "35 F1.4": the focal lengths without their unit, then the f-number.
+    static const QRegularExpression spaced(QStringLiteral("(?<!\\d)(?<!\\d[.,])") + span +
+                                           QStringLiteral("\\s+[Ff]\\s*/?\\s*") + span +
+                                           QStringLiteral("(?![\\d.,])"));
     double from = 0, to = 0, atShort = 0, atLong = 0;
     bool apertures = true; // stated, so that "f/0" is no range
     QRegularExpressionMatch m = millimetres.match(text);
@@ -84,6 +88,9 @@ LensRange lensRangeFromName(const QString& text)
             std::swap(from, atShort);
             std::swap(to, atLong);
         }
+    } else if ((m = spaced.match(text)).hasMatch()) {
+        pair(m, 1, &from, &to);
+        pair(m, 3, &atShort, &atLong);
     } else {
         return LensRange();
     }

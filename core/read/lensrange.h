@@ -44,7 +44,8 @@ LensRange recordedLensRange(double from, double to, double atShort, double atLon
 
 // The range and largest apertures a lens name states as photographers write them
 // ("EF-S18-55mm f/3.5-5.6 IS II", "XF18-55mmF2.8-4", "70-200/2.8", "LUMIX G 25/F1.7",
-// "Summicron-M 1:2/35"), source Name; unknown where it states none or an impossible one.
+// "Summicron-M 1:2/35", "24-70 f/2.8"), source Name; unknown where it states none or an
+// impossible one.
 LensRange lensRangeFromName(const QString& text);
 
 // The range a picture's lens has from its recorded specification and its name: the

@@ -6,6 +6,7 @@
 // which settings, and what became of its files.
 
 #include "core/count/insights.h"
+#include "core/count/planner.h"
 #include "core/count/selection.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
@@ -23,7 +24,8 @@ struct ExportContext
     OutcomeCounts outcomes;
     Selection where;   // the rows the exported tables are narrowed to; empty for all pictures
     Insights insights; // of the counted pictures, for the report page and JSON
-    QStringList catalogKinds; // the kind of each of request.catalogs as JSON names it
+    std::vector<CandidatePlan> planner; // the candidate lenses' plans; none unless asked
+    QStringList catalogKinds;           // the kind of each of request.catalogs as JSON names it
 };
 
 // The context of an analysis of request that ended at analysedAt with outcomes; the

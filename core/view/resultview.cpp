@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/view/resultview.h"
 
+#include "core/view/candidates.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -34,6 +36,18 @@ std::shared_ptr<const ResultView> ResultView::withSelection(const Selection& sel
     return std::shared_ptr<const ResultView>(new ResultView(*source, context, selection));
 }
 
+std::shared_ptr<const ResultView>
+ResultView::withCandidates(const std::vector<Candidate>& candidates) const
+{
+    ExportContext planned = context;
+    planned.planner.clear();
+    for (const Candidate& candidate : candidates) {
+        planned.planner.emplace_back();
+        planned.planner.back().candidate = candidate;
+    }
+    return std::shared_ptr<const ResultView>(new ResultView(*source, planned, chosen));
+}
+
 ResultView::ResultView(const AnalysisResult& result, ExportContext exportContext,
                        const Selection& selection)
     : source(&result), chosen(selection), context(std::move(exportContext))
@@ -42,9 +56,15 @@ ResultView::ResultView(const AnalysisResult& result, ExportContext exportContext
     tabulate();
     const std::vector<int> places = picked.places();
     context.where = chosen;
-    context.insights =
-        computeInsights(trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places,
-                                        &result.lensFacts));
+    context.insights = computeInsights(trackedReadings(
+        result.tableSet(), chosen.isEmpty() ? nullptr : &places, &result.lensFacts));
+    // The plans hold their candidates: the same candidates over this selection.
+    if (!context.planner.empty()) {
+        std::vector<Candidate> candidates;
+        for (const CandidatePlan& plan : context.planner)
+            candidates.push_back(plan.candidate);
+        context.planner = planResult(candidates, result, chosen.isEmpty() ? nullptr : &places);
+    }
 }
 
 void ResultView::tabulate()

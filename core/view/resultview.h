@@ -6,6 +6,7 @@
 // selection: worked out once, never changed. Another selection makes another view.
 
 #include "core/count/insights.h"
+#include "core/count/planner.h"
 #include "core/count/selection.h"
 #include "core/count/stattable.h"
 #include "core/session/analysisresult.h"
@@ -36,6 +37,10 @@ public:
                                                   const Selection& selection = Selection());
     // A view of the same result and request under another selection.
     std::shared_ptr<const ResultView> withSelection(const Selection& selection) const;
+    // A view of the same result, request and selection that also plans for candidates
+    // (none: no planner); another selection keeps them.
+    std::shared_ptr<const ResultView>
+    withCandidates(const std::vector<Candidate>& candidates) const;
 
     // The result the view shows.
     const AnalysisResult& result() const { return *source; }
@@ -64,6 +69,8 @@ public:
 
     // The insights of the selected pictures (empty unless the analysis kept its pictures).
     const Insights& insights() const { return context.insights; }
+    // The candidates' plans over the selected pictures, in their order.
+    const std::vector<CandidatePlan>& plans() const { return context.planner; }
     // The folder, date, settings, outcomes, selection and insights the exports write.
     const ExportContext& exportContext() const { return context; }
 
