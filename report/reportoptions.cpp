@@ -199,38 +199,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "layouts, and past the reading cache (for diagnosis and comparison; the "
                        "tables are the same, the library's messages may differ: the fast "
                        "reader draws none)."));
-    parser.addOptions({jpeg,
-                       tiff,
-                       raw,
-                       noRaw,
-                       heif,
-                       make,
-                       exceptMake,
-                       model,
-                       exceptModel,
-                       tsv,
-                       html,
-                       page,
-                       csv,
-                       json,
-                       files,
-                       byValue,
-                       quiet,
-                       verbose,
-                       jobs,
-                       reads,
-                       estimate35mm,
-                       pairsOnce,
-                       makerNotes,
-                       countIncomplete,
-                       takenFrom,
-                       takenUntil,
-                       where,
-                       compare,
-                       noCache,
-                       cache,
-                       exiv2Only,
-                       exclude});
+    parser.addOptions({jpeg,       tiff,       raw,          noRaw,     heif,       make,
+                       exceptMake, model,      exceptModel,  tsv,       html,       page,
+                       csv,        json,       files,        byValue,   quiet,      verbose,
+                       jobs,       reads,      estimate35mm, pairsOnce, makerNotes, countIncomplete,
+                       takenFrom,  takenUntil, where,        compare,   noCache,    cache,
+                       exiv2Only,  exclude});
     const QCommandLineOption insights(
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
@@ -245,7 +219,12 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("read-missing"),
         QStringLiteral("Read a catalog picture's file, where it is reachable, for the values "
                        "the catalog lacks."));
-    parser.addOptions({catalog, readMissing});
+    const QCommandLineOption followLinks(
+        QStringLiteral("follow-links"),
+        QStringLiteral("Enter the folders reached through a symbolic link, as any other (without "
+                       "it their own files are read, not their subfolders); a link back to a "
+                       "folder above it is not entered twice."));
+    parser.addOptions({catalog, readMissing, followLinks});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -361,6 +340,7 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     result.exiv2Only = parser.isSet(exiv2Only);
     result.analysis.catalogs = parser.values(catalog);
     result.analysis.readMissing = parser.isSet(readMissing);
+    result.analysis.followLinks = parser.isSet(followLinks);
     if (result.analysis.catalogs.contains(QString())) {
         *text = usageError(QStringLiteral("--catalog needs a file name."));
         return ParseResult::Error;
