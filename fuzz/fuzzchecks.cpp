@@ -254,8 +254,8 @@ QString checkPrefix(const std::uint8_t* data, std::size_t size)
     return QString();
 }
 
-// Where the fast reader takes the bytes, it reads what the Exiv2 path reads from them,
-// the library's messages aside.
+} // namespace
+
 QString checkFastReader(const std::uint8_t* data, std::size_t size)
 {
     PictureReading fast;
@@ -279,8 +279,6 @@ QString checkFastReader(const std::uint8_t* data, std::size_t size)
             .arg(a.lens, b.lens, a.dateText, b.dateText);
     return QString();
 }
-
-} // namespace
 
 QString checkPicture(const std::uint8_t* data, std::size_t size)
 {

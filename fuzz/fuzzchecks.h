@@ -20,6 +20,10 @@ namespace fuzzchecks {
 // result holds, else what went wrong.
 QString checkPicture(const std::uint8_t* data, std::size_t size);
 
+// Where the fast reader takes the bytes, that it reads what the Exiv2 path reads from
+// them, the library's messages aside; "" when it does or declines, else the difference.
+QString checkFastReader(const std::uint8_t* data, std::size_t size);
+
 // Splits the bytes into make field, model field and a tag text, parses the fields
 // into name lists and asks the filters about a known picture and the text; "" when
 // every result holds, else what went wrong.

@@ -328,6 +328,11 @@ std::vector<ReportOptionEntry> sourceOptions()
                "Read a catalog picture's file, where it is reachable, for the values the catalog "
                "lacks.",
                analysisSwitch<&AnalysisRequest::readMissing>),
+        toggle("follow-links",
+               "Enter the folders reached through a symbolic link, as any other (without it their "
+               "own files are read, not their subfolders); a link back to a folder above it is "
+               "not entered twice.",
+               analysisSwitch<&AnalysisRequest::followLinks>),
     };
 }
 

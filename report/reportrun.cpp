@@ -221,6 +221,10 @@ void ReportRun::printSummary()
                                "shows them")
                     .arg(counts.withMessages));
     }
+    if (result.linkedNotEntered > 0) {
+        message(QStringLiteral("%1 linked folders not entered; --follow-links enters them")
+                    .arg(result.linkedNotEntered));
+    }
     if (!result.unlistedFolders.isEmpty()) {
         message(QStringLiteral("%1 folders could not be read%2")
                     .arg(result.unlistedFolders.size())

@@ -4,6 +4,7 @@
 #include "fuzzchecks.h"
 #include "testpictures.h"
 
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -18,6 +19,8 @@ private slots:
     void takesOrDeclines_data();
     void takesOrDeclines();
     void switchGivesTheSameReading();
+    void agreesWithExiv2OnMutants_data();
+    void agreesWithExiv2OnMutants();
 };
 
 namespace {
@@ -141,6 +144,60 @@ void TestFastReader::switchGivesTheSameReading()
     QCOMPARE(fast.values.model, slow.values.model);
     QCOMPARE(fast.values.exposureTime, slow.values.exposureTime);
     QCOMPARE(fast.values.lens, slow.values.lens);
+}
+
+void TestFastReader::agreesWithExiv2OnMutants_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QList<Tag> typical = typicalTags();
+    QTest::addColumn<bool>("generated");
+    QTest::newRow("JPEG") << jpeg(typical) << true;
+    QTest::newRow("TIFF") << pictureBytes(Format::Tiff, typical) << true;
+    QTest::newRow("HEIF") << pictureBytes(Format::Heif, typical) << true;
+    QTest::newRow("AVIF") << pictureBytes(Format::Avif, typical) << true;
+    QTest::newRow("CR3") << pictureBytes(Format::Cr3, typical) << true;
+    QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << true;
+    QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << true;
+    // Real pictures too, where a folder of them is given (scripts/check-real-files has one).
+    const QString real = qEnvironmentVariable("LENSTALLY_MUTATE_FOLDER");
+    QDirIterator it(real, QDir::Files, QDirIterator::Subdirectories);
+    while (!real.isEmpty() && it.hasNext()) {
+        QFile file(it.next());
+        if (file.size() > 0 && file.size() < 4 * 1024 * 1024 && file.open(QIODevice::ReadOnly))
+            QTest::newRow(qPrintable(it.filePath())) << file.readAll() << false;
+    }
+}
+
+void TestFastReader::agreesWithExiv2OnMutants()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, generated);
+    // Every byte of the head where the structure lies (a terminator made text, anything
+    // else zeroed), then bytes anywhere set to values from a fixed sequence.
+    std::vector<std::pair<int, char>> mutations;
+    const int head = int(std::min<qsizetype>(bytes.size(), 512));
+    for (int at = 0; at < head; ++at)
+        mutations.emplace_back(at, bytes.at(at) == 0 ? 'x' : '\0');
+    quint32 state = 42;
+    for (int n = 0; n < 200; ++n) {
+        state = state * 1664525u + 1013904223u;
+        mutations.emplace_back(int((state >> 8) % quint32(bytes.size())), char(state >> 24));
+    }
+    int taken = 0;
+    for (const auto& [at, value] : mutations) {
+        QByteArray mutant = bytes;
+        mutant[at] = value;
+        const auto* data = reinterpret_cast<const std::uint8_t*>(mutant.constData());
+        PictureReading reading;
+        taken += fastread::readBuffer(data, std::size_t(mutant.size()), &reading);
+        const QString problem = fuzzchecks::checkFastReader(data, std::size_t(mutant.size()));
+        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("byte %1 set to %2: %3")
+                                                   .arg(at)
+                                                   .arg(int(uchar(value)))
+                                                   .arg(problem)));
+    }
+    // The generated pictures are all taken; a mutant of each must be too, or nothing is checked.
+    QVERIFY(taken > 0 || !generated);
 }
 
 QTEST_GUILESS_MAIN(TestFastReader)

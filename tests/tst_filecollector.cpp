@@ -66,6 +66,8 @@ private slots:
     void walkOrderAndHiddenEntries();
     void pathsAreAbsolute();
     void linkedFolderIsListedNotDescended();
+    void linkedFoldersFollowedWithoutLoops_data();
+    void linkedFoldersFollowedWithoutLoops();
     void sameListAsQtWalk_data();
     void sameListAsQtWalk();
     void fileReachedThroughLinksListedOnce_data();
@@ -193,6 +195,39 @@ void TestFileCollector::linkedFolderIsListedNotDescended()
     const QStringList files =
         relative(dir.path(), collectFiles(dir.path(), pictureExtensions(true, false, false)));
     QCOMPARE(files, QStringList{"link/shallow.jpg"});
+}
+
+void TestFileCollector::linkedFoldersFollowedWithoutLoops_data()
+{
+    QTest::addColumn<bool>("follow");
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("notEntered");
+    const QStringList shallow{"a.jpg", "link/o.jpg"};
+    const QStringList deep{"a.jpg", "link/o.jpg", "link/deep/d.jpg"};
+    // "up" leads back to the tree, "back" to the linked folder: loops, counted as neither.
+    QTest::newRow("not followed") << false << 1 << shallow << 1;
+    QTest::newRow("followed") << true << 1 << deep << 0;
+    QTest::newRow("followed, two threads") << true << 2 << deep << 0;
+}
+
+void TestFileCollector::linkedFoldersFollowedWithoutLoops()
+{
+    QFETCH(bool, follow);
+    QFETCH(int, jobs);
+    QFETCH(QStringList, listed);
+    QFETCH(int, notEntered);
+    QTemporaryDir out, tree;
+    QVERIFY(QDir(out.path()).mkpath("deep"));
+    QVERIFY(touch(out.filePath("o.jpg")) && touch(out.filePath("deep/d.jpg")));
+    QVERIFY(touch(tree.filePath("a.jpg")));
+    QVERIFY(QFile::link(out.path(), tree.filePath("link")));
+    QVERIFY(QFile::link(tree.path(), tree.filePath("up")));
+    QVERIFY(QFile::link(out.path(), out.filePath("deep/back")));
+    const FolderWalk walk =
+        collectFolders({tree.path()}, {"jpg"}, WalkExclusion(), jobs, nullptr, follow);
+    QCOMPARE(relative(tree.path(), walk.files), listed);
+    QCOMPARE(walk.linkedNotEntered, notEntered);
 }
 
 void TestFileCollector::sameListAsQtWalk_data()

@@ -82,6 +82,20 @@ QProcess* startReport(const QStringList& arguments, const QString& json,
             QStringList{"-c", "trap '' XFSZ; ulimit -f 40; exec \"$0\" \"$@\"", program} + command;
         program = "bash";
     }
+    // The cache's folder a file system of 100 kB of its own (root in a mount namespace of
+    // the run's own), listed after the run.
+    if (command.removeAll("--full-tmpfs")) {
+        const QString folder = QFileInfo(command.at(command.indexOf("--cache") + 1)).path();
+        command = QStringList{"-rm",
+                              "sh",
+                              "-c",
+                              "mount -t tmpfs -o size=100k tmpfs \"$0\" || exit 99; \"$@\"; "
+                              "s=$?; ls -A \"$0\" >&2; exit $s",
+                              folder,
+                              program} +
+                  command;
+        program = "unshare";
+    }
     if (!nobodyFolder.isEmpty() && ::geteuid() == 0 &&
         !asNobody(process, &program, &command, nobodyFolder))
         program = "/nonexistent/copy-failed";
@@ -302,6 +316,7 @@ private slots:
     void damagedCacheIsReplacedInTheSameRunKeepingOneCopy();
     void manyMessagesAreCutAlikeFromFileAndCache();
     void twoReportsShareOneCache();
+    void fullDiskOnlyStopsTheWriting_data();
     void fullDiskOnlyStopsTheWriting();
 
 private:
@@ -426,8 +441,7 @@ void TestReadingCache::nameNotValidUtf8()
     QCOMPARE(first.status, 0);
     QVERIFY2(first.err.contains("1 files: 1 counted"), first.err.constData());
     // Listed as the file system's bytes, which find the file again.
-    QVERIFY2(first.out.contains("/caf\xe9/\xe9t\xe9.jpg,counted,Canon,"),
-             first.out.constData());
+    QVERIFY2(first.out.contains("/caf\xe9/\xe9t\xe9.jpg,counted,Canon,"), first.out.constData());
     // Kept under the name's own bytes, and found there again.
     QCOMPARE(entries(cache, "name = CAST(X'e974e92e6a7067' AS TEXT)"), 1);
     const Run second = report(run, json);
@@ -645,8 +659,22 @@ void TestReadingCache::twoReportsShareOneCache()
     QCOMPARE(whole(report(run + QStringList{"--cache", cache}, json)), whole(plain));
 }
 
+void TestReadingCache::fullDiskOnlyStopsTheWriting_data()
+{
+    QTest::addColumn<QString>("disk");
+    QTest::newRow("file size limit") << "--small-disk";
+    QTest::newRow("full file system") << "--full-tmpfs";
+}
+
 void TestReadingCache::fullDiskOnlyStopsTheWriting()
 {
+    QFETCH(QString, disk);
+    if (disk == "--full-tmpfs") {
+        if (QProcess::execute("unshare", {"-rm", "mount", "-t", "tmpfs", "tmpfs", "/mnt"}) != 0)
+            QSKIP("no mount namespace of our own to make a small file system in");
+        cache = dir.filePath("small/readings.sqlite");
+        QVERIFY(QDir().mkpath(dir.filePath("small")));
+    }
     QVERIFY(QDir().mkpath(library + "/many"));
     for (int i = 0; i < 300; ++i)
         QVERIFY(
@@ -654,12 +682,15 @@ void TestReadingCache::fullDiskOnlyStopsTheWriting()
     QVERIFY(age(library));
     const QStringList run = QStringList{library} + options();
     const Run plain = report(run + QStringList{"--no-cache"}, json);
-    const Run full = report(run + QStringList{"--cache", cache, "--small-disk"}, json);
+    const Run full = report(run + QStringList{"--cache", cache, disk}, json);
     QCOMPARE(full.status, 0);
     QCOMPARE(full.out, plain.out);
     QCOMPARE(full.json, plain.json);
     QCOMPARE(full.err.count("Warning: "), 1);
     QVERIFY2(full.err.contains("Could not write to the reading cache"), full.err.constData());
+    // What was committed went into the database: no journal is left beside it.
+    QVERIFY(!QFile::exists(cache + "-wal"));
+    QVERIFY2(!full.err.contains("-wal"), full.err.constData());
     // With room again, the same database takes everything.
     QCOMPARE(whole(report(run + QStringList{"--cache", cache}, json)), whole(plain));
     QCOMPARE(entries(cache), kLibraryFiles + 300);

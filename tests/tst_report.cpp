@@ -181,6 +181,8 @@ private slots:
     void exportNameNearNameMaxReplaced();
     void xmpMessagesSameInTenTwoThreadRuns();
     void picturesBeyondPathMaxCounted();
+    void linkedFoldersNamedOrFollowed_data();
+    void linkedFoldersNamedOrFollowed();
 
 private:
     QString bigFolder();
@@ -879,6 +881,33 @@ void TestReport::picturesBeyondPathMaxCounted()
     const Run run = runReport({root, "--jpeg", "--no-cache"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.contains("5 counted"), run.err.constData());
+}
+
+void TestReport::linkedFoldersNamedOrFollowed_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("counted");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("not followed") << QStringList() << QByteArray("2 counted") << true;
+    QTest::newRow("followed") << QStringList{"--follow-links"} << QByteArray("3 counted") << false;
+}
+
+void TestReport::linkedFoldersNamedOrFollowed()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, counted);
+    QFETCH(bool, named);
+    const QString tree = dir.filePath("linked/tree");
+    const QString out = dir.filePath("linked/out");
+    const QByteArray picture = pictureBytes(Format::Jpeg, typicalTags());
+    QVERIFY(QDir().mkpath(tree) && QDir().mkpath(out + "/sub"));
+    QVERIFY(writeBytes(tree + "/a.jpg", picture) && writeBytes(out + "/b.jpg", picture) &&
+            writeBytes(out + "/sub/c.jpg", picture));
+    QVERIFY(QFile::exists(tree + "/link") || QFile::link(out, tree + "/link"));
+    const Run run = runReport(QStringList{tree, "--jpeg", "--no-cache"} + options);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains(counted), run.err.constData());
+    QCOMPARE(run.err.contains("1 linked folders not entered; --follow-links enters them\n"), named);
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -138,6 +138,9 @@ QString RunLine::outcomeText() const
     if (!results.unlistedFolders.isEmpty())
         text += tr("; %1 folder(s) could not be read")
                     .arg(QLocale().toString(results.unlistedFolders.size()));
+    if (results.linkedNotEntered > 0)
+        text += tr("; %1 linked folder(s) not entered")
+                    .arg(QLocale().toString(results.linkedNotEntered));
     // Only when there is more than one folder or a pattern: else the line reads as before.
     const AnalysisRequest& request = session->request();
     if (!request.moreFolders.isEmpty()) {

@@ -10,6 +10,7 @@
 #include "ui/windowsettings.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFocusEvent>
@@ -70,8 +71,13 @@ SettingsPanel::SettingsPanel(Ui::MainWindow* form, QWidget* window) : QObject(wi
     // Under the further folders, in the row More shows: beside the folder field there is
     // no room left on a small screen.
     catalogPicker = new CatalogPicker(ui->groupBox);
-    ui->gridLayout->addWidget(catalogPicker, 3, 1, 1, 3, Qt::AlignLeft);
-    moreRow = {lblMoreFolders, moreFolders, lblExclude, txtExclude, catalogPicker};
+    ui->gridLayout->addWidget(catalogPicker, 3, 1, 1, 2, Qt::AlignLeft);
+    chkFollowLinks = new QCheckBox(tr("En&ter linked folders"), ui->groupBox);
+    chkFollowLinks->setObjectName(QStringLiteral("chkFollowLinks"));
+    chkFollowLinks->setWhatsThis(tr("Walks the folders reached through a symbolic link like any "
+                                    "other; without it only their own files are read"));
+    ui->gridLayout->addWidget(chkFollowLinks, 3, 3, Qt::AlignRight);
+    moreRow = {lblMoreFolders, moreFolders, lblExclude, txtExclude, catalogPicker, chkFollowLinks};
     connect(btnMore, &QToolButton::toggled, this, [this](bool shown) {
         for (QWidget* widget : std::as_const(moreRow))
             widget->setVisible(shown);
@@ -129,7 +135,8 @@ QList<QWidget*> SettingsPanel::addedControls() const
             btnRecent,
             btnMore,
             catalogPicker->openButton(),
-            catalogPicker->clearButton()};
+            catalogPicker->clearButton(),
+            chkFollowLinks};
 }
 
 AnalysisRequest SettingsPanel::request() const
@@ -139,6 +146,7 @@ AnalysisRequest SettingsPanel::request() const
     request.moreFolders = moreFolders->folders();
     request.catalogs = catalogPicker->catalogs();
     request.exclude = splitPatterns(txtExclude->text());
+    request.followLinks = chkFollowLinks->isChecked();
     request.jpeg = ui->chkJPEG->isChecked();
     request.tiff = ui->chkTIFF->isChecked();
     request.raw = ui->chkRAW->isChecked();
@@ -156,8 +164,9 @@ void SettingsPanel::setRequest(const AnalysisRequest& request)
     ui->txtFolderName->setText(request.folder);
     moreFolders->setFolders(request.moreFolders);
     txtExclude->setText(request.exclude.join(QStringLiteral("; ")));
-    // Further folders or patterns are never out of sight.
-    if (request.walksMore())
+    chkFollowLinks->setChecked(request.followLinks);
+    // Further folders, patterns or followed links are never out of sight.
+    if (request.walksMore() || request.followLinks)
         btnMore->setChecked(true);
     ui->chkJPEG->setChecked(request.jpeg);
     ui->chkTIFF->setChecked(request.tiff);

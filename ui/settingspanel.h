@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class CatalogPicker;
+class QCheckBox;
 class QMimeData;
 class CountingOptionsBox;
 class FolderList;
@@ -77,6 +78,7 @@ private:
     QToolButton* btnMore;         // shows the further folders and the patterns
     QList<QWidget*> moreRow;      // what btnMore shows
     CatalogPicker* catalogPicker; // catalogs read beside the folders
+    QCheckBox* chkFollowLinks;    // enters folders reached through a symbolic link
     QMenu* recentMenu;
     QList<QStringList> recentFolders;
     QHash<QString, QStringList> recentExclude;

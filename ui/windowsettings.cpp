@@ -67,6 +67,7 @@ WindowState readWindowState(QSettings& settings, const WindowState& defaults)
     form.folder = folders.value(0);
     form.moreFolders = folders.mid(1);
     form.exclude = texts(settings, QStringLiteral("exclude"), given.exclude);
+    form.followLinks = boolean(settings, QStringLiteral("followLinks"), given.followLinks);
     form.jpeg = boolean(settings, QStringLiteral("formats/jpeg"), given.jpeg);
     form.tiff = boolean(settings, QStringLiteral("formats/tiff"), given.tiff);
     form.raw = boolean(settings, QStringLiteral("formats/raw"), given.raw);
@@ -115,6 +116,7 @@ void writeWindowState(QSettings& settings, const WindowState& state)
     const AnalysisRequest& form = state.form;
     settings.setValue(QStringLiteral("folders"), form.folders());
     settings.setValue(QStringLiteral("exclude"), form.exclude);
+    settings.setValue(QStringLiteral("followLinks"), form.followLinks);
     settings.setValue(QStringLiteral("formats/jpeg"), form.jpeg);
     settings.setValue(QStringLiteral("formats/tiff"), form.tiff);
     settings.setValue(QStringLiteral("formats/raw"), form.raw);

@@ -24,8 +24,6 @@ constexpr int kSchema = 6;
 // What is read from a file and how. Raise it whenever readFile() reads something else or
 // reads it differently: every entry written under another value is dropped.
 constexpr int kReadingRules = 4;
-// How long a program waits for another one's write before it gives up.
-constexpr int kBusyMs = 10000;
 
 // The rules text: our own rules and the library's version, whose changes may change
 // what is read as much as ours do.

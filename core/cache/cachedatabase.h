@@ -11,6 +11,9 @@ struct sqlite3;
 
 namespace cachedb {
 
+// How long a program waits for another one's write before it gives up.
+constexpr int kBusyMs = 10000;
+
 enum class State
 {
     Ready,

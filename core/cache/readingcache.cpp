@@ -132,6 +132,8 @@ bool ReadingCache::prepare()
     insertStatement = sqlite::Statement(db, cacherows::insertSql().constData());
     folderStatement = sqlite::Statement(db, "SELECT id FROM folders WHERE path = ?1");
     addFolderStatement = sqlite::Statement(db, "INSERT OR IGNORE INTO folders (path) VALUES (?1)");
+    // A new database's layout, written in the -wal file, goes into it before any entry.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return lookUpStatement.ok() && insertStatement.ok() && folderStatement.ok() &&
            addFolderStatement.ok();
 }
@@ -184,6 +186,12 @@ void ReadingCache::failed(int code, bool whileWriting)
         warn(QStringLiteral("Could not write to the reading cache %1 (%2); what was read is "
                             "not kept")
                  .arg(path, QString::fromUtf8(sqlite3_errstr(code))));
+        // The failed transaction's pages stay in the -wal file, on a full disk too: what was
+        // committed goes into the database and the file is cut to nothing, where that needs
+        // no more room, without waiting for other programs.
+        sqlite3_busy_timeout(db, 0);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        sqlite3_busy_timeout(db, cachedb::kBusyMs);
     }
     writing = false;
 }
@@ -369,6 +377,9 @@ int ReadingCache::writeEntries(const std::vector<Pending>& entries)
     }
     for (auto it = added.cbegin(); it != added.cend(); ++it)
         present[it.key()] += it.value();
+    // Each batch goes into the database at once, so that the -wal file never holds more than
+    // the batch being written: a write that fails on a full disk leaves nothing to keep in it.
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     return SQLITE_OK;
 }
 

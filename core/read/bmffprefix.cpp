@@ -92,8 +92,7 @@ private:
             return container(box) && length >= 6 &&
                    walk(payload + 6, box.end(), depth + 1, qFromBigEndian<quint16>(p + 4));
         case kInfe:
-            readItemInfo(p, length);
-            return true;
+            return readItemInfo(p, length);
         case kIloc:
             return readLocations(p, payload, length, box.size);
         case kUuid: {
@@ -154,20 +153,22 @@ private:
                        std::memchr(data + from, 0, size_t(std::max<qint64>(0, stop - from)));
     }
 
-    void readItemInfo(const uchar* p, qint64 length)
+    // False where Exiv2 fails on the box: a name without its terminating NUL.
+    bool readItemInfo(const uchar* p, qint64 length)
     {
         if (length < 8)
-            return;
+            return true;
         const quint16 id = qFromBigEndian<quint16>(p + 4);
         const char* name = reinterpret_cast<const char*>(p + 8);
         const auto nameEnd = std::find(name, name + (length - 8), '\0');
         if (nameEnd == name + (length - 8))
-            return;
+            return false;
         const std::string text(name, nameEnd);
         if (text.find("Exif") != std::string::npos)
             exifId = id;
         else if (text.find("mime") != std::string::npos)
             xmpId = id;
+        return true;
     }
 
     // False where Exiv2 fails on the box.

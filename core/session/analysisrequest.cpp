@@ -129,7 +129,7 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
             return Refusal::InvalidFolder;
     }
     FolderWalk walk = collectFolders(folders, request.extensions(), WalkExclusion(request.exclude),
-                                     request.readingJobs(), watch);
+                                     request.readingJobs(), watch, request.followLinks);
     // A chosen folder that could not be listed refuses the run; one below it is a warning.
     for (const QString& folder : folders) {
         if (walk.unlisted.contains(collectRoot(folder)))
@@ -141,5 +141,6 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
     listing->leftOutFolders = walk.leftOutFolders;
     listing->leftOutFiles = walk.leftOutFiles;
     listing->unticked = walk.unticked;
+    listing->linkedNotEntered = walk.linkedNotEntered;
     return listing->files.isEmpty() ? Refusal::NoFiles : Refusal::None;
 }

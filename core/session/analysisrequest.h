@@ -26,8 +26,9 @@ struct AnalysisRequest
     bool exceptMake = false;
     QString modelText;
     bool exceptModel = false;
-    int jobs = 0;  // reading threads; 0: one per core, at most 8
-    int reads = 0; // reads in flight apart from them (1 to 256); 0: 64
+    int jobs = 0;             // reading threads; 0: one per core, at most 8
+    int reads = 0;            // reads in flight apart from them (1 to 256); 0: 64
+    bool followLinks = false; // enter folders reached through a symbolic link
 
     // Counting options, all off by default.
     bool estimate35mm = false;    // estimate the 35 mm focal length for every camera
@@ -102,6 +103,7 @@ struct FileListing
     int leftOutFolders = 0;    // folders the request's patterns kept the walk out of
     int leftOutFiles = 0;      // files of the ticked formats the patterns left out
     FormatCounts unticked{};   // picture files of the formats not ticked
+    int linkedNotEntered = 0;  // linked folders listed without their subfolders
 };
 
 // Checks every folder, walks them (none when only catalogs are asked for) and keeps the files of

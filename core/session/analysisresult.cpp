@@ -73,6 +73,7 @@ void AnalysisResult::clear()
     unlistedFolders.clear();
     leftOutFolders = 0;
     leftOutFiles = 0;
+    linkedNotEntered = 0;
     countedFiles.clear();
     lensFacts.clear();
     fileRecords.clear();

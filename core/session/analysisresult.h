@@ -132,6 +132,7 @@ public:
     QStringList unlistedFolders; // folders below the chosen one that could not be listed
     int leftOutFolders = 0;      // folders the exclusion patterns kept the walk out of
     int leftOutFiles = 0;        // files of the ticked formats the patterns left out
+    int linkedNotEntered = 0;    // linked folders listed without their subfolders
     // Kept when asked for (EntryReader::keepPictures): the file-list index of each counted
     // picture, in the order the tables got them.
     std::vector<int> countedFiles;

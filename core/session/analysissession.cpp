@@ -111,6 +111,7 @@ void AnalysisSession::run()
         analysis.unlistedFolders = listing.unlistedFolders;
         analysis.leftOutFolders = listing.leftOutFolders;
         analysis.leftOutFiles = listing.leftOutFiles;
+        analysis.linkedNotEntered = listing.linkedNotEntered;
         total.storeRelease(int(fileList.size()));
         EntryReader reader;
         reader.setFiles(&done, fileList);

@@ -90,10 +90,16 @@ struct Folder
 {
     QByteArray nativePath;
     QString path;
-    bool descend = true;   // false for a linked folder: only its own files are listed
-    bool unlisted = false; // the folder could not be opened
-    bool listed = false;   // the folder was read to its end
-    QByteArray relative;   // below the root ("a/b"); kept only when patterns leave things out
+    bool descend = true;      // false for a linked folder: only its own files are listed
+    bool throughLink = false; // reached through a symbolic link, here or above
+    bool unlisted = false;    // the folder could not be opened
+    bool listed = false;      // the folder was read to its end
+    bool loop = false;        // a link to this folder's own parent or one above it
+    bool leftBelow = false;   // a linked folder, no loop, not entered and with subfolders
+    const Folder* parent = nullptr;
+    dev_t device = 0; // to know a loop by
+    ino_t inode = 0;
+    QByteArray relative; // below the root ("a/b"); kept only when patterns leave things out
     int leftOutFolders = 0;
     int leftOutFiles = 0;
     FormatCounts unticked{}; // picture files of the formats not looked for
@@ -102,13 +108,34 @@ struct Folder
     std::vector<std::unique_ptr<Folder>> subfolders; // in the order the listing gave them
 };
 
+// What every folder of one walk is read by.
+struct WalkRules
+{
+    QSet<QString> folded;
+    const WalkExclusion* exclusion = nullptr;
+    bool followLinks = false;
+};
+
+// True when the folder at device and inode is the folder itself or one above it: entering
+// it would walk in a circle.
+bool isLoop(const Folder* folder, const struct stat& target)
+{
+    for (; folder; folder = folder->parent) {
+        if (folder->device == target.st_dev && folder->inode == target.st_ino)
+            return true;
+    }
+    return false;
+}
+
 // One pass over a folder: its matching files, sorted by name ignoring case (as QDir
 // lists them by default), and, when it is descended into, its non-hidden subfolders,
 // not yet read. The entry types come from the listing itself wherever the file system
 // gives them: a stat() only for links and unknown types.
-// With an exclusion, the entries it names are left out and counted.
-void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion* exclusion)
+// With an exclusion, the entries it names are left out and counted. With links followed,
+// a linked folder is entered unless it is this folder or one above it.
+void readFolder(Folder* folder, const WalkRules& rules)
 {
+    const WalkExclusion* exclusion = rules.exclusion;
     // Through a handle, at any depth: a path beyond PATH_MAX cannot be opened whole.
     const int handle = fsname::openPath(folder->nativePath, O_RDONLY | O_DIRECTORY);
     DIR* dir = handle >= 0 ? ::fdopendir(handle) : nullptr;
@@ -117,6 +144,11 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
             ::close(handle);
         folder->unlisted = true;
         return;
+    }
+    struct stat own;
+    if (::fstat(handle, &own) == 0) {
+        folder->device = own.st_dev;
+        folder->inode = own.st_ino;
     }
     // Each matching name with its sort key, lowered once rather than in every comparison.
     struct Match
@@ -133,15 +165,16 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         bool isFile = entry->d_type == DT_REG;
         bool isFolder = entry->d_type == DT_DIR;
         bool linked = entry->d_type == DT_LNK;
+        struct stat info; // what a link leads to: set wherever linked is true
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat info;
             if (::fstatat(handle, name, &info, 0) != 0)
                 continue; // a dangling link: neither file nor folder
             isFile = S_ISREG(info.st_mode);
             isFolder = S_ISDIR(info.st_mode);
+            struct stat itself;
             if (entry->d_type == DT_UNKNOWN)
-                linked = ::fstatat(handle, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-                         S_ISLNK(info.st_mode);
+                linked = ::fstatat(handle, name, &itself, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISLNK(itself.st_mode);
         }
         const auto leftOut = [&] {
             if (!exclusion)
@@ -153,15 +186,18 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         if (isFile) {
             const QString fileName = fsname::decode(name);
             const QString suffix = suffixOf(fileName).toCaseFolded();
-            if (folded.contains(suffix)) {
+            if (rules.folded.contains(suffix)) {
                 if (leftOut())
                     ++folder->leftOutFiles;
                 else
-                    matching.push_back({fileName.toLower(), fileName, linked || !folder->descend});
+                    matching.push_back(
+                        {fileName.toLower(), fileName, linked || folder->throughLink});
             } else if (const int format = formatOf(suffix); format >= 0 && !leftOut()) {
                 ++folder->unticked[size_t(format)]; // said when nothing else is found
             }
-        } else if (isFolder && folder->descend && name[0] != '.') {
+        } else if (isFolder && !folder->descend && name[0] != '.') {
+            folder->leftBelow = folder->leftBelow || (!folder->loop && !leftOut());
+        } else if (isFolder && name[0] != '.') {
             if (leftOut()) {
                 ++folder->leftOutFolders;
                 continue;
@@ -172,7 +208,10 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
                     folder->relative.isEmpty() ? QByteArray(name) : folder->relative + '/' + name;
             sub->path = folder->path + QLatin1Char('/') + fsname::decode(name);
             sub->nativePath = folder->nativePath + '/' + name;
-            sub->descend = !linked;
+            sub->parent = folder;
+            sub->throughLink = linked || folder->throughLink;
+            sub->loop = linked && isLoop(folder, info);
+            sub->descend = !linked || (rules.followLinks && !sub->loop);
             folder->subfolders.push_back(std::move(sub));
         }
     }
@@ -192,8 +231,7 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
 
 // Reads the root and every folder below it on `jobs` threads, the calling one included;
 // each thread takes the next folder found and not yet read.
-void readTree(Folder* root, const QSet<QString>& folded, int jobs, const WalkWatch* watch,
-              const WalkExclusion* exclusion)
+void readTree(Folder* root, const WalkRules& rules, int jobs, const WalkWatch* watch)
 {
     std::mutex mutex;
     std::condition_variable found;
@@ -213,7 +251,7 @@ void readTree(Folder* root, const QSet<QString>& folded, int jobs, const WalkWat
             pending.pop_back();
             ++reading;
             lock.unlock();
-            readFolder(folder, folded, exclusion);
+            readFolder(folder, rules);
             if (watch && watch->found)
                 watch->found->fetchAndAddRelaxed(int(folder->files.size()));
             lock.lock();
@@ -234,6 +272,7 @@ void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStr
     if (counts) {
         counts->leftOutFolders += folder.leftOutFolders;
         counts->leftOutFiles += folder.leftOutFiles;
+        counts->linkedNotEntered += folder.leftBelow ? 1 : 0;
         for (size_t format = 0; format < counts->unticked.size(); ++format)
             counts->unticked[format] += folder.unticked[format];
     }
@@ -313,29 +352,15 @@ QString collectRoot(const QString& folder)
     return path.isEmpty() ? QStringLiteral("/") : path;
 }
 
-namespace {
-
-// Walks one chosen folder with nothing left out: its files, once each, into files.
-void walkOne(const QString& folder, const QSet<QString>& folded, int jobs, const WalkWatch* watch,
-             QStringList* files, QStringList* unlisted, QStringList* walked, FolderWalk* counts)
-{
-    Folder root;
-    root.path = rootPath(folder);
-    root.nativePath = fsname::encode(collectRoot(folder));
-    readTree(&root, folded, std::max(jobs, 1), watch, nullptr);
-    std::vector<char> viaLink;
-    gather(root, files, &viaLink, unlisted, walked, counts);
-    dropLinkedTwins(root.path, files, viaLink);
-}
-
-} // namespace
-
 QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs,
                          QStringList* unlisted, const WalkWatch* watch, QStringList* walked)
 {
-    QStringList files;
-    walkOne(folder, foldedSet(extensions), jobs, watch, &files, unlisted, walked, nullptr);
-    return files;
+    FolderWalk walk = collectFolders({folder}, extensions, WalkExclusion(), jobs, watch);
+    if (unlisted)
+        unlisted->append(walk.unlisted);
+    if (walked)
+        walked->append(walk.walked);
+    return walk.files;
 }
 
 namespace {
@@ -363,16 +388,14 @@ QStringList dropTwinsAcross(const std::vector<RootWalk>& walks)
 } // namespace
 
 FolderWalk collectFolders(const QStringList& folders, const QStringList& extensions,
-                          const WalkExclusion& exclusion, int jobs, const WalkWatch* watch)
+                          const WalkExclusion& exclusion, int jobs, const WalkWatch* watch,
+                          bool followLinks)
 {
     FolderWalk result;
-    // One folder and nothing left out is the plain walk, to the byte.
-    const QSet<QString> folded = foldedSet(extensions);
-    if (folders.size() == 1 && exclusion.isEmpty()) {
-        walkOne(folders.first(), folded, jobs, watch, &result.files, &result.unlisted,
-                &result.walked, &result);
-        return result;
-    }
+    WalkRules rules;
+    rules.folded = foldedSet(extensions);
+    rules.exclusion = exclusion.isEmpty() ? nullptr : &exclusion;
+    rules.followLinks = followLinks;
     std::vector<RootWalk> walks;
     QSet<QString> rootsSeen;
     QSet<QString> unlistedSeen;
@@ -385,8 +408,7 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
         Folder root;
         root.path = rootPath(folder);
         root.nativePath = fsname::encode(collectRoot(folder));
-        readTree(&root, folded, std::max(jobs, 1), watch,
-                 exclusion.isEmpty() ? nullptr : &exclusion);
+        readTree(&root, rules, std::max(jobs, 1), watch);
         RootWalk walk;
         walk.root = root.path;
         QStringList unlisted;

@@ -41,21 +41,23 @@ QStringList collectFiles(const QString& folder, const QStringList& extensions, i
 // What a walk of several folders found.
 struct FolderWalk
 {
-    QStringList files;       // each file once, at its first place
-    QStringList unlisted;    // the folders that could not be listed, each once
-    QStringList walked;      // the folders listed, each chosen one before its subfolders
-    int leftOutFolders = 0;  // folders the exclusion kept the walk out of
-    int leftOutFiles = 0;    // files of the extensions the exclusion did not list
-    FormatCounts unticked{}; // picture files of the formats not asked for, not left out
+    QStringList files;        // each file once, at its first place
+    QStringList unlisted;     // the folders that could not be listed, each once
+    QStringList walked;       // the folders listed, each chosen one before its subfolders
+    int leftOutFolders = 0;   // folders the exclusion kept the walk out of
+    int leftOutFiles = 0;     // files of the extensions the exclusion did not list
+    int linkedNotEntered = 0; // linked folders listed without the subfolders they hold
+    FormatCounts unticked{};  // picture files of the formats not asked for, not left out
 };
 
 // collectFiles over each of folders in turn, leaving out what exclusion names: a file
 // reached from two folders (one inside the other, the same one twice, or through links)
 // is listed once, at its first place. For one folder and no exclusion, exactly
-// collectFiles.
+// collectFiles. With followLinks, a linked folder is walked like any other, unless it is
+// the folder holding the link or one above it (known by device and inode).
 FolderWalk collectFolders(const QStringList& folders, const QStringList& extensions,
                           const WalkExclusion& exclusion, int jobs = 1,
-                          const WalkWatch* watch = nullptr);
+                          const WalkWatch* watch = nullptr, bool followLinks = false);
 
 // The path with every link, "." and ".." resolved, or "" when it cannot be resolved.
 QString canonicalPath(const QString& path);
