@@ -55,6 +55,10 @@ QString rangeNumber(float value)
 QString lensObject(const LensUsage& l)
 {
     const LensRange& r = l.range;
+    // Key 0 is no value used: null, as every unknown.
+    const auto used = [](qint64 key) {
+        return key > 0 ? tenthsNumber(key) : QStringLiteral("null");
+    };
     const QString range = r.known() ? QStringLiteral("{\"from\": %1, \"to\": %2, \"source\": %3}")
                                           .arg(rangeNumber(r.from), rangeNumber(r.to),
                                                JSONExporter::string(lensRangeSourceText(r.source)))
@@ -68,15 +72,14 @@ QString lensObject(const LensUsage& l)
            QStringLiteral(", \"count\": ") + QString::number(l.count) +
            QStringLiteral(", \"percent\": ") + percentNumber(l.percent) +
            QStringLiteral(", \"range\": ") + range + QStringLiteral(", \"maxAperture\": ") +
-           maxAperture + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
-           QStringLiteral(", \"longest\": ") + tenthsNumber(l.longest) +
+           maxAperture + QStringLiteral(", \"shortest\": ") + used(l.shortest) +
+           QStringLiteral(", \"longest\": ") + used(l.longest) +
            QStringLiteral(", \"atShortEnd\": ") + orNull(l.atShortEnd, percentNumber) +
            QStringLiteral(", \"atLongEnd\": ") + orNull(l.atLongEnd, percentNumber) +
            QStringLiteral(", \"favourite\": ") + orNull(l.favourite, tenthsNumber) +
            QStringLiteral(", \"favourite35mm\": ") + orNull(l.favourite35mm, tenthsNumber) +
-           QStringLiteral(", \"widest\": ") + tenthsNumber(l.widest) +
-           QStringLiteral(", \"wideOpen\": ") + orNull(l.wideOpen, percentNumber) +
-           QLatin1Char('}');
+           QStringLiteral(", \"widest\": ") + used(l.widest) + QStringLiteral(", \"wideOpen\": ") +
+           orNull(l.wideOpen, percentNumber) + QLatin1Char('}');
 }
 
 // "insights": the coverage ranges, the pictures they leave out and the lens usage, one

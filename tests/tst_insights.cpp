@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/insights.h"
 
+#include "core/count/chartscale.h"
+
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
 
@@ -106,7 +108,7 @@ void TestInsights::lensUsage_data()
                            << "P|3|100.00||35 mm|||35 mm|f/2|";
     QTest::newRow("zoom at its ends only")
         << "24/24/4/Z 105/105/4/Z 24/24/5.6/Z 105/105/8/Z 105/105/4/Z"
-        << "Z|5|100.00||24-105 mm|||105 mm (105 mm in 35 mm)|f/4|";
+        << "Z|5|100.00||24-105 mm|||105 mm|f/4|";
     // 24 and 35 twice each, the shorter wins; at 24 the 35 mm values 36 and 38 tie, the
     // shorter wins. W's favourite has no known 35 mm value.
     QTest::newRow("favourite ties")
@@ -114,6 +116,9 @@ void TestInsights::lensUsage_data()
            "10/0/2.8/W 12/0/2.8/W 16/0/4/W"
         << "Z|6|66.67||18-55 mm|||24 mm (36 mm in 35 mm)|f/3.5|; "
            "W|3|33.33||10-16 mm|||10 mm|f/2.8|";
+    // Unknown focal lengths and f-numbers (key 0) are no shortest and no widest: no "f/0".
+    QTest::newRow("unknown values") << "0/0/0/N 50/0/0/N 0/0/2/M"
+                                    << "N|2|66.67||50 mm|||50 mm||; M|1|33.33||||||f/2|";
     // Most pictures first; equal counts in order of first appearance, Unknown like any.
     QTest::newRow("order") << "50/0/2/Unknown 85/0/1.8/B 50/0/2/B 50/0/2/Unknown "
                               "20/0/8/C 20/0/8/C 20/0/8/C"
@@ -140,7 +145,7 @@ void TestInsights::lensJudgedByItsOwnRange_data()
     QTest::newRow("zoom never at its long end")
         << "24/24/4/Z/24-105mm_F4 50/50/4/Z/24-105mm_F4 70/70/5.6/Z/24-105mm_F4 "
            "70/70/4/Z/24-105mm_F4"
-        << "Z|4|100.00|24-105mm f/4 (name)|24-70 mm|25.00|0.00|70 mm (70 mm in 35 mm)|f/4|75.00";
+        << "Z|4|100.00|24-105mm f/4 (name)|24-70 mm|25.00|0.00|70 mm|f/4|75.00";
     // A fast prime stopped down is never wide open; a prime has no ends.
     QTest::newRow("prime stopped down") << "50/0/2.8/P/50mm_F1.2 50/0/2.8/P/50mm_F1.2"
                                         << "P|2|100.00|50mm f/1.2 (name)|50 mm|||50 mm|f/2.8|0.00";
@@ -188,6 +193,21 @@ void TestInsights::picturesLeftOutOfTheCoverageAreCounted()
              QStringList({"2 pictures without a 35 mm value are not included",
                           "2 pictures with an implausible 35 mm value are not included"}));
     QVERIFY(coverageNotes(computeInsights(readingsOf("50/75/4/A"))).isEmpty());
+    // Off the 35 mm chart's scale: 11113 mm; 20 mm stays, as a 10 mm picture has it
+    // plausibly. The table keeps both rows, the axis spans 20 to 75 mm only.
+    const Insights scaled =
+        computeInsights(readingsOf("5/11113/4/A 50/20/4/A 10/20/4/A 50/75/4/A"));
+    QCOMPARE(scaled.implausible35mmKeys, std::vector<qint64>({111130}));
+    StatTable table;
+    for (const qint64 key : {200, 200, 750, 111130})
+        table.addTenths(key);
+    LogAxis axis, whole;
+    QVERIFY(tableAxis(table, &axis, scaled.implausible35mmKeys) && tableAxis(table, &whole));
+    QCOMPARE(axis.position(750), logAxis(200, 750).position(750));
+    QVERIFY(whole.position(750) < axis.position(750));
+    QCOMPARE(leftOutNote(table, scaled.implausible35mmKeys),
+             QStringLiteral("1 picture with an implausible 35 mm value is not shown"));
+    QVERIFY(leftOutNote(table, {}).isEmpty());
 }
 
 void TestInsights::readingsFollowTrackedRows()

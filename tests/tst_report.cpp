@@ -306,7 +306,7 @@ void TestReport::insightsAfterTheTables()
         "Lens         Pictures      %                    Lens range  Focal lengths  "
         "Short end  Long end               Favourite  Widest  Wide open\n"
         "Zoom 24-105         4  66.67  24-105mm f/4 (specification)      24-105 mm  "
-        "    25.00     25.00  50 mm (50 mm in 35 mm)     f/4      50.00\n"
+        "    25.00     25.00                   50 mm     f/4      50.00\n"
         "Prime 35            2  33.33    35mm f/1.8 (specification)          35 mm  "
         "                     35 mm (52 mm in 35 mm)   f/1.8      50.00\n";
     const ProcessRun run = runReport({folder, "--jpeg", "--insights", "--no-cache"});

@@ -90,6 +90,7 @@ private:
     QShortcut* showAllKey;
     bool refilling = false; // the lists are being refilled: their selection is not the user's
     WeekHourMap* weekHours = nullptr; // on the Hour tab
+    bool shownOnce = false;           // a result was shown since the window opened
 };
 
 #endif
