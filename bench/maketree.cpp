@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes the benchmark's synthetic picture tree: bench-maketree FOLDER FILES [bmff|camera].
+// Writes the benchmark's synthetic picture tree:
+// bench-maketree FOLDER FILES [bmff|camera|canon].
 // A few hundred distinct pictures are made once in memory and written under many names.
 // With "bmff" the JPEGs become HEIC files and the TIFF-based ones CR3 files, for the
 // throughput of ISO base media files beside the classic formats. With "camera" every
 // picture carries what a camera writes besides the tags we read: some fifty further Exif
 // and GPS tags and, for the Canon and Nikon bodies, a maker note of a few kilobytes, so
-// that reading a file costs about what reading a camera's file costs.
+// that reading a file costs about what reading a camera's file costs. "canon" is "camera"
+// with the LensSpecification Canon bodies write, its apertures 0, so that the range comes
+// from the maker notes.
 
 #include "testpictures.h"
 
@@ -80,7 +83,7 @@ QString numbers(int count, int seed)
     return list.join(QLatin1Char(' '));
 }
 
-QList<Tag> cameraTags(int i)
+QList<Tag> cameraTags(int i, bool canonSpecification)
 {
     QList<Tag> tags = variedTags(i);
     const Camera& camera = pick(cameras, i);
@@ -135,7 +138,9 @@ QList<Tag> cameraTags(int i)
     add("Exif.Photo.WhiteBalance", QStringLiteral("0"));
     add("Exif.Photo.SceneCaptureType", QStringLiteral("0"));
     add("Exif.Photo.BodySerialNumber", QStringLiteral("0%1").arg(123456789 + i % 8));
-    add("Exif.Photo.LensSpecification", QStringLiteral("24/1 105/1 4/1 4/1"));
+    const bool canon = canonSpecification && QByteArray(camera.make) == "Canon";
+    add("Exif.Photo.LensSpecification",
+        canon ? QStringLiteral("24/1 105/1 0/1 0/1") : QStringLiteral("24/1 105/1 4/1 4/1"));
     add("Exif.Photo.LensModel", QStringLiteral("EF24-105mm f/4L IS USM"));
     add("Exif.Photo.LensSerialNumber", QStringLiteral("0000%1").arg(4711 + i % 3));
     add("Exif.GPSInfo.GPSVersionID", QStringLiteral("2 3 0 0"));
@@ -183,9 +188,10 @@ QList<Tag> cameraTags(int i)
 int main(int argc, char* argv[])
 {
     const bool bmff = argc == 4 && std::string(argv[3]) == "bmff";
-    const bool likeCameras = argc == 4 && std::string(argv[3]) == "camera";
+    const bool canon = argc == 4 && std::string(argv[3]) == "canon";
+    const bool likeCameras = canon || (argc == 4 && std::string(argv[3]) == "camera");
     if ((argc != 3 && !bmff && !likeCameras) || std::atoi(argv[2]) <= 0) {
-        std::fprintf(stderr, "usage: %s FOLDER FILES [bmff|camera]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER FILES [bmff|camera|canon]\n", argv[0]);
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
@@ -193,7 +199,7 @@ int main(int argc, char* argv[])
     QList<QByteArray> jpegs;
     QList<QByteArray> tiffs;
     for (int i = 0; i < distinct; ++i) {
-        const QList<Tag> tags = likeCameras ? cameraTags(i) : variedTags(i);
+        const QList<Tag> tags = likeCameras ? cameraTags(i, canon) : variedTags(i);
         jpegs.append(pictureBytes(bmff ? Format::Heif : Format::Jpeg, tags));
         tiffs.append(pictureBytes(bmff ? Format::Cr3 : Format::Tiff, tags));
         if (jpegs.last().isEmpty() || tiffs.last().isEmpty()) {

@@ -91,13 +91,20 @@ void lensObject(JsonWriter& json, const LensUsage& l)
         json.null();
     }
     maxApertureObject(json, r);
-    json.key("shortest").number(tenthsNumber(l.shortest));
-    json.key("longest").number(tenthsNumber(l.longest));
+    // Key 0 is no value used: null, as every unknown.
+    const auto used = [&json](const char* key, qint64 tenths) {
+        if (tenths > 0)
+            json.key(key).number(tenthsNumber(tenths));
+        else
+            json.key(key).null();
+    };
+    used("shortest", l.shortest);
+    used("longest", l.longest);
     numberOrNull(json.key("atShortEnd"), l.atShortEnd, percentNumber);
     numberOrNull(json.key("atLongEnd"), l.atLongEnd, percentNumber);
     numberOrNull(json.key("favourite"), l.favourite, tenthsNumber);
     numberOrNull(json.key("favourite35mm"), l.favourite35mm, tenthsNumber);
-    json.key("widest").number(tenthsNumber(l.widest));
+    used("widest", l.widest);
     numberOrNull(json.key("wideOpen"), l.wideOpen, percentNumber);
     json.end();
 }

@@ -258,14 +258,14 @@ QString column(const QString& label, const StatRow& row, double centre, double c
         .arg(height);
 }
 
-// Every value of a numeric table as a column where its value lies on a logarithmic axis,
-// the unknown row apart at the right.
-QString valueChart(const ExportSection& section)
+// Every value of a numeric table as a column where its value lies on a logarithmic axis
+// (but those left out, which a note names), the unknown row apart at the right.
+QString valueChart(const ExportSection& section, const std::vector<qint64>& leftOut)
 {
     const StatTable& table = *section.table;
     const StatKind kind = *section.kind;
     LogAxis axis;
-    const bool known = tableAxis(table, &axis);
+    const bool known = tableAxis(table, &axis, leftOut);
     const StatRow* unknown = nullptr;
     int largest = 1;
     for (unsigned i = 0; i < table.rowCount(); ++i) {
@@ -301,7 +301,7 @@ QString valueChart(const ExportSection& section)
     }
     for (const unsigned i : chartOrder(table, kind)) {
         const StatRow& row = *table.row(i);
-        if (row.key > 0)
+        if (row.key > 0 && !leftOutOfScale(row.key, leftOut))
             text +=
                 column(rowLabel(section, row), row, axis.position(row.key) * span, width, largest);
     }
@@ -314,18 +314,24 @@ QString valueChart(const ExportSection& section)
                     .arg(base + 15)
                     .arg(html(rowLabel(section, *unknown)));
     }
-    text += QStringLiteral("</svg>\n</figure>\n");
+    const QString note = leftOutNote(table, leftOut);
+    text +=
+        QStringLiteral("</svg>\n") +
+        (note.isEmpty() ? QString() : QStringLiteral("<figcaption>%1</figcaption>\n").arg(note)) +
+        QStringLiteral("</figure>\n");
     return text;
 }
 
-// The chart a section's table takes: values on their axis, years in order, names ranked.
-QString chart(const ExportSection& section, int number)
+// The chart a section's table takes: values on their axis (implausible 35 mm values off
+// it), years in order, names ranked.
+QString chart(const ExportSection& section, int number, const Insights& insights)
 {
     const StatTable& table = *section.table;
     const StatKind kind = section.kind ? *section.kind : Camera;
     switch (chartForm(kind)) {
     case ChartForm::LogAxis:
-        return valueChart(section);
+        return valueChart(section, kind == FocalLength35mm ? insights.implausible35mmKeys
+                                                           : std::vector<qint64>());
     case ChartForm::InOrder:
         return barChart(section, number, chartOrder(table, kind), table.rowCount());
     case ChartForm::Ranked:
@@ -492,7 +498,8 @@ bool PageExporter::writeTo(QIODevice* device)
         text += QStringLiteral("<p class=\"count\">") +
                 plural(section.table->total(), "picture", "pictures") + QStringLiteral(", ") +
                 plural(int(section.table->rowCount()), "row", "rows") + QStringLiteral("</p>\n") +
-                chart(section, int(s + 1)) + rowsTable(section) + QStringLiteral("</section>\n");
+                chart(section, int(s + 1), context.insights) + rowsTable(section) +
+                QStringLiteral("</section>\n");
     }
     text += QStringLiteral("</main>\n<footer>Written by Lenstally ") + programVersion() +
             QStringLiteral("</footer>\n</body>\n</html>\n");

@@ -268,15 +268,23 @@ QString checkFastReader(const std::uint8_t* data, std::size_t size)
         fast.modelRead != slow.modelRead || fast.makeTag != slow.makeTag ||
         fast.modelTag != slow.modelTag || !sameValues(a, b) ||
         a.focalPlane35mm != b.focalPlane35mm || a.lens != b.lens || a.dateText != b.dateText ||
-        a.focal35From != b.focal35From)
+        a.focal35From != b.focal35From || a.lensRange != b.lensRange ||
+        a.maxAperture != b.maxAperture || a.makerNotes.lensRange != b.makerNotes.lensRange)
         return QStringLiteral("the fast reader reads otherwise than Exiv2: outcome %1/%2, "
-                              "make '%3'/'%4', focal %5/%6, lens '%7'/'%8', date '%9'/'%10'")
+                              "make '%3'/'%4', focal %5/%6, lens '%7'/'%8', date '%9'/'%10', "
+                              "lens range %11-%12/%13-%14, largest aperture %15/%16")
             .arg(int(fast.outcome))
             .arg(int(slow.outcome))
             .arg(fast.makeTag, slow.makeTag)
             .arg(double(a.focalLength))
             .arg(double(b.focalLength))
-            .arg(a.lens, b.lens, a.dateText, b.dateText);
+            .arg(a.lens, b.lens, a.dateText, b.dateText)
+            .arg(double(a.lensRange.from))
+            .arg(double(a.lensRange.to))
+            .arg(double(b.lensRange.from))
+            .arg(double(b.lensRange.to))
+            .arg(double(a.maxAperture))
+            .arg(double(b.maxAperture));
     return QString();
 }
 

@@ -54,6 +54,19 @@ Reading readPath(const QString& path, bool whole)
     return reading;
 }
 
+QDataStream& operator<<(QDataStream& out, const LensRange& r)
+{
+    return out << r.from << r.to << r.apertureAtShort << r.apertureAtLong << quint8(r.source);
+}
+
+QDataStream& operator>>(QDataStream& in, LensRange& r)
+{
+    quint8 source = 0;
+    in >> r.from >> r.to >> r.apertureAtShort >> r.apertureAtLong >> source;
+    r.source = LensRangeSource(source);
+    return in;
+}
+
 QByteArray serialise(const Reading& reading)
 {
     QByteArray bytes;
@@ -65,7 +78,7 @@ QByteArray serialise(const Reading& reading)
         << v.focalPlane35mm << v.aperture << v.iso << v.exposureTime << v.lens << v.dateText;
     const MakerNoteValues& m = v.makerNotes;
     out << m.focalLength << m.aperture << m.iso << m.exposureTime << m.focalLength35mm
-        << m.focalPlane35mm;
+        << m.focalPlane35mm << m.lensRange << v.lensRange << v.maxAperture;
     return bytes;
 }
 
@@ -81,7 +94,7 @@ Reading deserialise(const QByteArray& bytes)
         v.aperture >> v.iso >> v.exposureTime >> v.lens >> v.dateText;
     MakerNoteValues& m = v.makerNotes;
     in >> m.focalLength >> m.aperture >> m.iso >> m.exposureTime >> m.focalLength35mm >>
-        m.focalPlane35mm;
+        m.focalPlane35mm >> m.lensRange >> v.lensRange >> v.maxAperture;
     r.outcome = PictureOutcome(outcome);
     return reading;
 }
@@ -176,6 +189,13 @@ QList<QPair<QString, QString>> fields(const PictureReading& r)
     const auto tag = [](bool read, const QString& text) {
         return read ? QLatin1Char('"') + text + QLatin1Char('"') : QStringLiteral("(unreadable)");
     };
+    const auto range = [&number](const LensRange& l) {
+        return l.known() ? QStringLiteral("%1-%2 f/%3-%4 (%5)")
+                               .arg(number(l.from), number(l.to), number(l.apertureAtShort),
+                                    number(l.apertureAtLong))
+                               .arg(int(l.source))
+                         : QStringLiteral("unknown");
+    };
     const PictureValues& v = r.values;
     return {
         {QStringLiteral("outcome"), outcomeText(r.outcome)},
@@ -189,6 +209,8 @@ QList<QPair<QString, QString>> fields(const PictureReading& r)
         {QStringLiteral("ExposureTime"), number(v.exposureTime)},
         {QStringLiteral("lens"), QLatin1Char('"') + v.lens + QLatin1Char('"')},
         {QStringLiteral("date"), QLatin1Char('"') + v.dateText + QLatin1Char('"')},
+        {QStringLiteral("lens range"), range(v.lensRange)},
+        {QStringLiteral("MaxApertureValue"), number(v.maxAperture)},
         // What --maker-notes counts.
         {QStringLiteral("maker-note focal length"), number(v.makerNotes.focalLength)},
         {QStringLiteral("maker-note f-number"), number(v.makerNotes.aperture)},
@@ -196,6 +218,7 @@ QList<QPair<QString, QString>> fields(const PictureReading& r)
         {QStringLiteral("maker-note exposure time"), number(v.makerNotes.exposureTime)},
         {QStringLiteral("maker-note 35 mm"), number(v.makerNotes.focalLength35mm)},
         {QStringLiteral("maker-note focal-plane 35 mm"), number(v.makerNotes.focalPlane35mm)},
+        {QStringLiteral("maker-note lens range"), range(v.makerNotes.lensRange)},
     };
 }
 

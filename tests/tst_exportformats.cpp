@@ -222,7 +222,7 @@ void TestExportFormats::jsonSmallSet()
     LensUsage zoom{"Z \"24-70\"", 2,    66.67f, zoomRange, 240, 700,
                    50.0f,         0.0f, 350,    560,       28,  100.0f};
     LensUsage prime{"P", 1, 33.33f, {}, 500, 500, {}, {}, {}, {}, 18, {}};
-    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}, 1, 0};
+    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}, 1, 0, {}};
     const QByteArray expected =
         "{\n"
         "  \"program\": \"Lenstally\",\n"
@@ -838,7 +838,7 @@ void TestExportFormats::pagePassesTidy()
     exporter.context.request.exceptModel = true;
     exporter.context.request.takenUntil = QDate(2024, 12, 31);
     LensUsage lens{hostile[0], 3, 100.0f, {}, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f};
-    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0};
+    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0, {}};
     // A candidate's bar, its numbers and the lenses it replaces, with hostile texts.
     CandidatePlan plan;
     plan.candidate = {hostile[0], lensRangeFromName(QStringLiteral("70-200mm f/2.8"))};

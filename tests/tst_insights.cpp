@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/insights.h"
 
+#include "core/count/chartscale.h"
+
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
 
@@ -117,6 +119,9 @@ void TestInsights::lensUsage_data()
            "10/0/2.8/W 12/0/2.8/W 16/0/4/W"
         << "Z|6|66.67||18-55 mm|||24 mm (36 mm in 35 mm)|f/3.5|; "
            "W|3|33.33||10-16 mm|||10 mm|f/2.8|";
+    // Unknown focal lengths and f-numbers (key 0) are no shortest and no widest: no "f/0".
+    QTest::newRow("unknown values") << "0/0/0/N 50/0/0/N 0/0/2/M"
+                                    << "N|2|66.67||50 mm|||50 mm||; M|1|33.33||||||f/2|";
     // Most pictures first; equal counts in order of first appearance, Unknown like any.
     QTest::newRow("order") << "50/0/2/Unknown 85/0/1.8/B 50/0/2/B 50/0/2/Unknown "
                               "20/0/8/C 20/0/8/C 20/0/8/C"
@@ -191,6 +196,21 @@ void TestInsights::picturesLeftOutOfTheCoverageAreCounted()
              QStringList({"2 pictures without a 35 mm value are not included",
                           "2 pictures with an implausible 35 mm value are not included"}));
     QVERIFY(coverageNotes(computeInsights(readingsOf("50/75/4/A"))).isEmpty());
+    // Off the 35 mm chart's scale: 11113 mm; 20 mm stays, as a 10 mm picture has it
+    // plausibly. The table keeps both rows, the axis spans 20 to 75 mm only.
+    const Insights scaled =
+        computeInsights(readingsOf("5/11113/4/A 50/20/4/A 10/20/4/A 50/75/4/A"));
+    QCOMPARE(scaled.implausible35mmKeys, std::vector<qint64>({111130}));
+    StatTable table;
+    for (const qint64 key : {200, 200, 750, 111130})
+        table.addTenths(key);
+    LogAxis axis, whole;
+    QVERIFY(tableAxis(table, &axis, scaled.implausible35mmKeys) && tableAxis(table, &whole));
+    QCOMPARE(axis.position(750), logAxis(200, 750).position(750));
+    QVERIFY(whole.position(750) < axis.position(750));
+    QCOMPARE(leftOutNote(table, scaled.implausible35mmKeys),
+             QStringLiteral("1 picture with an implausible 35 mm value is not shown"));
+    QVERIFY(leftOutNote(table, {}).isEmpty());
 }
 
 void TestInsights::readingsFollowTrackedRows()

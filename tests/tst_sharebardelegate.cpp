@@ -2,6 +2,7 @@
 // The share bar of the "%" column: scaled to the list's largest share, in the highlight
 // colour, beside the number; none for a share of 0 or a text that is no number.
 
+#include "ui/insightstab.h"
 #include "ui/sharebardelegate.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ private slots:
     void barLength_data();
     void barLength();
     void barBesideTheNumber();
+    void rangeUseFillsItsRoom_data();
+    void rangeUseFillsItsRoom();
 };
 
 void TestShareBarDelegate::barLength_data()
@@ -75,6 +78,40 @@ void TestShareBarDelegate::barBesideTheNumber()
     QVERIFY(lastBlue > 100);
     QVERIFY2(firstText > lastBlue,
              qPrintable(QStringLiteral("%1 %2").arg(firstText).arg(lastBlue)));
+}
+
+void TestShareBarDelegate::rangeUseFillsItsRoom_data()
+{
+    QTest::addColumn<double>("atShort");
+    QTest::addColumn<double>("atLong");
+    QTest::addColumn<QString>("widths"); // short, between, long in a room 200 pixels wide
+    QTest::newRow("both ends and between") << 25.0 << 12.5 << "50 125 25";
+    QTest::newRow("never at an end") << 0.0 << 0.0 << "0 200 0";
+    QTest::newRow("only at the long end") << 0.0 << 100.0 << "0 0 200";
+    QTest::newRow("a tiny share rounds away") << 0.1 << 0.0 << "0 200 0";
+    // A range so short that a picture is at both ends: the ends share the room.
+    QTest::newRow("ends overlapping") << 60.0 << 60.0 << "100 0 100";
+}
+
+// The three parts of a lens's use of its range lie side by side and fill the room exactly.
+void TestShareBarDelegate::rangeUseFillsItsRoom()
+{
+    QFETCH(double, atShort);
+    QFETCH(double, atLong);
+    QFETCH(QString, widths);
+    const QRect room(10, 2, 200, 20);
+    const std::array<QRect, 3> parts = RangeUseDelegate::parts(room, atShort, atLong);
+    QStringList got;
+    int right = room.left();
+    for (const QRect& part : parts) {
+        got << QString::number(part.width());
+        if (!part.isEmpty()) {
+            QCOMPARE(part.left(), right);
+            right = part.right() + 1;
+        }
+    }
+    QCOMPARE(got.join(QLatin1Char(' ')), widths);
+    QCOMPARE(right, room.right() + 1);
 }
 
 QTEST_MAIN(TestShareBarDelegate)

@@ -24,6 +24,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
@@ -384,6 +385,9 @@ void TestWindowAnalysis::insightsAndChartsFill()
     auto* tabs = widget<QTabWidget>("tabWidget");
     QCOMPARE(tabs->tabText(tabs->count() - 2), QStringLiteral("Insights"));
     QCOMPARE(tabs->tabText(tabs->count() - 1), QStringLiteral("Planner"));
+    // The first result shows the Insights, chosen in the list of views too.
+    QCOMPARE(tabs->currentIndex(), tabs->count() - 2);
+    QCOMPARE(widget<QListWidget>("viewList")->currentRow(), tabs->count() - 2);
     // Worked out by hand (see the report's test of --insights).
     QCOMPARE(widget<QLabel>("lblCoverage")->text(),
              QStringLiteral("50 % of pictures: 50-52 mm (35 mm equivalent)\n"
@@ -401,9 +405,9 @@ void TestWindowAnalysis::insightsAndChartsFill()
         return lines;
     };
     const QString zoom = "Zoom 24-105|4|66.67 %|24-105mm f/4 (specification)|24-105 mm|25.00 %|"
-                         "25.00 %|50 mm|f/4|50.00 %";
+                         "25.00 %|50 mm|f/4|50.00 %|25.00 % / 50.00 % / 25.00 %";
     const QString prime = "Prime 35|2|33.33 %|35mm f/1.8 (specification)|35 mm|||35 mm (52 mm "
-                          "in 35 mm)|f/1.8|50.00 %";
+                          "in 35 mm)|f/1.8|50.00 %|";
     QCOMPARE(rows(), QStringList({zoom, prime}));
     QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "Zoom 24-105");
     // Sorting by Widest puts f/1.8 first; empty cells sort as the smallest.
@@ -411,6 +415,14 @@ void TestWindowAnalysis::insightsAndChartsFill()
     QCOMPARE(rows(), QStringList({prime, zoom}));
     view->sortByColumn(5, Qt::DescendingOrder);
     QCOMPARE(rows(), QStringList({zoom, prime}));
+    // A click on a lens narrows every other table to its pictures and chooses its row in
+    // the Lens lists.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(1, 0)).center());
+    QTRY_COMPARE(treeRows(widget<QTreeView>("treeFocal")), QStringList({"35|2|100.00"}));
+    const QModelIndexList chosen = widget<QTreeView>("treeLens")->selectionModel()->selectedRows();
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.first().data().toString(), QStringLiteral("Prime 35"));
     // Every table's chart has a bar per row.
     const std::pair<const char*, StatKind> trees[] = {
         {"treeFocal", FocalLength},

@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/insightstab.h"
 
+#include "core/count/numberformat.h"
+
 #include <QLocale>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
+#include <QPointF>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -23,7 +31,14 @@ enum Column
     FavouriteColumn,
     WidestColumn,
     WideOpenColumn,
+    EndsColumn,
 };
+
+// The share between the ends, what the two ends leave.
+double betweenShare(double atShort, double atLong)
+{
+    return std::max(0.0, 100.0 - atShort - atLong);
+}
 
 // The number a cell sorts by; -1 where it is empty, so that empty cells come first.
 QVariant sortValue(const LensUsage& lens, int column)
@@ -47,14 +62,56 @@ QVariant sortValue(const LensUsage& lens, int column)
     case FavouriteColumn:
         return lens.favourite ? double(*lens.favourite) : -1.0;
     case WidestColumn:
-        return double(lens.widest);
+        return lens.widest > 0 ? double(lens.widest) : -1.0;
     case WideOpenColumn:
         return lens.wideOpen ? double(*lens.wideOpen) : -1.0;
+    case EndsColumn:
+        // By the share at either end.
+        return lens.atShortEnd && lens.atLongEnd ? double(*lens.atShortEnd + *lens.atLongEnd)
+                                                 : -1.0;
     }
     return QVariant();
 }
 
+// "25.00 % / 50.00 % / 25.00 %" or the tool tip's longer words; "" without known ends.
+QString endsText(const LensUsage& lens, bool words)
+{
+    if (!lens.atShortEnd || !lens.atLongEnd)
+        return QString();
+    const double atShort = double(*lens.atShortEnd), atLong = double(*lens.atLongEnd);
+    const QString shares[] = {percentText(float(atShort)),
+                              percentText(float(betweenShare(atShort, atLong))),
+                              percentText(float(atLong))};
+    if (words)
+        return QObject::tr("At the short end %1 %, between the ends %2 %, at the long end %3 %")
+            .arg(shares[0], shares[1], shares[2]);
+    return QStringLiteral("%1 % / %2 % / %3 %").arg(shares[0], shares[1], shares[2]);
+}
+
+// The use-of-range column's cell.
+QVariant endsData(const LensUsage& lens, int role)
+{
+    const bool known = lens.atShortEnd && lens.atLongEnd;
+    switch (role) {
+    case Qt::DisplayRole:
+        return endsText(lens, false);
+    case Qt::ToolTipRole:
+        return known ? endsText(lens, true) : QVariant();
+    case LensUsageModel::EndsRole:
+        return known ? QPointF(double(*lens.atShortEnd), double(*lens.atLongEnd)) : QVariant();
+    case Qt::UserRole:
+        return sortValue(lens, EndsColumn);
+    default:
+        return QVariant();
+    }
+}
+
 } // namespace
+
+int LensUsageModel::endsColumn()
+{
+    return EndsColumn;
+}
 
 void LensUsageModel::setLenses(std::vector<LensUsage> newLenses)
 {
@@ -73,19 +130,22 @@ int LensUsageModel::rowCount(const QModelIndex& parent) const
 
 int LensUsageModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(lensUsageHeadings().size());
+    return parent.isValid() ? 0 : int(lensUsageHeadings().size()) + 1;
 }
 
 QVariant LensUsageModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || size_t(index.row()) >= lenses.size())
         return QVariant();
+    const LensUsage& lens = lenses[size_t(index.row())];
+    if (index.column() == EndsColumn)
+        return endsData(lens, role);
     const QString& text = cells[size_t(index.row())].at(index.column());
     switch (role) {
     case Qt::DisplayRole:
         // Counts in the locale's format, as everywhere in the window.
         if (index.column() == PicturesColumn)
-            return QLocale().toString(lenses[size_t(index.row())].count);
+            return QLocale().toString(lens.count);
         // Shares with their unit, so that a row reads at a glance.
         if (!text.isEmpty() &&
             (index.column() == PercentColumn || index.column() == ShortEndColumn ||
@@ -99,7 +159,7 @@ QVariant LensUsageModel::data(const QModelIndex& index, int role) const
         return int(index.column() == LensColumn ? Qt::AlignLeft | Qt::AlignVCenter
                                                 : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::UserRole:
-        return sortValue(lenses[size_t(index.row())], index.column());
+        return sortValue(lens, index.column());
     default:
         return QVariant();
     }
@@ -110,7 +170,8 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return lensUsageHeadings().value(section);
+        return section == EndsColumn ? tr("Short end / between / long end")
+                                     : lensUsageHeadings().value(section);
     if (role == Qt::ToolTipRole) {
         switch (section) {
         case RangeColumn:
@@ -128,6 +189,10 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
                       "equivalent");
         case WidestColumn:
             return tr("The smallest f-number recorded with the lens");
+        case EndsColumn:
+            return tr("How the lens's pictures spread over its own range: the shares within "
+                      "2 % of its short end, between the ends and within 2 % of its long end "
+                      "(zooms of known range only)");
         case WideOpenColumn:
             return tr("Share of the lens's pictures within 1/6 stop of the lens's largest "
                       "aperture at their focal length");
@@ -136,6 +201,71 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
         }
     }
     return QVariant();
+}
+
+std::array<QRect, 3> RangeUseDelegate::parts(const QRect& room, double atShort, double atLong)
+{
+    std::array<QRect, 3> rects;
+    const double shares[] = {std::max(atShort, 0.0), betweenShare(atShort, atLong),
+                             std::max(atLong, 0.0)};
+    const double whole = shares[0] + shares[1] + shares[2];
+    if (!(whole > 0) || room.width() <= 0)
+        return rects;
+    // Each part ends where the running share ends, so the parts fill the room exactly.
+    double done = 0;
+    int left = room.left();
+    for (size_t i = 0; i < 3; ++i) {
+        done += shares[i];
+        const int right = room.left() + int(std::lround(room.width() * done / whole));
+        if (right > left)
+            rects[i] = QRect(left, room.top(), right - left, room.height());
+        left = right;
+    }
+    return rects;
+}
+
+QSize RangeUseDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // Room for three labels like "100 %" side by side.
+    const int label = option.fontMetrics.horizontalAdvance(QStringLiteral("100 %")) + 6;
+    size.setWidth(3 * label + 8);
+    return size;
+}
+
+void RangeUseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    opt.text.clear();
+    const QStyle* style = opt.widget ? opt.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+    const QVariant ends = index.data(LensUsageModel::EndsRole);
+    if (!ends.isValid())
+        return;
+    const QPointF at = ends.toPointF();
+    const QRect room = opt.rect.adjusted(4, 3, -4, -3);
+    const std::array<QRect, 3> rects = parts(room, at.x(), at.y());
+    const QColor highlight = opt.palette.color(QPalette::Highlight);
+    QColor between = highlight;
+    between.setAlphaF(0.3f);
+    const QColor fills[] = {highlight, between, highlight.darker(140)};
+    const double shares[] = {at.x(), betweenShare(at.x(), at.y()), at.y()};
+    painter->save();
+    painter->setFont(opt.font);
+    for (size_t i = 0; i < 3; ++i) {
+        if (rects[i].isEmpty())
+            continue;
+        painter->fillRect(rects[i], fills[i]);
+        // The rounded share where it fits; the tool tip has it exactly.
+        const QString label = QStringLiteral("%1 %").arg(std::lround(shares[i]));
+        if (opt.fontMetrics.horizontalAdvance(label) + 4 > rects[i].width())
+            continue;
+        painter->setPen(opt.palette.color(i == 1 ? QPalette::Text : QPalette::HighlightedText));
+        painter->drawText(rects[i], Qt::AlignCenter, label);
+    }
+    painter->restore();
 }
 
 InsightsTab::InsightsTab(QWidget* parent)
@@ -165,12 +295,19 @@ InsightsTab::InsightsTab(QWidget* parent)
     // Every column as wide as its longest cell, lens names whole (a narrow window scrolls);
     // the last takes what is left.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setSectionResizeMode(LensColumn, QHeaderView::Stretch);
+    // The ends as one bar in place of their two columns, which the exports keep.
+    view->setItemDelegateForColumn(EndsColumn, new RangeUseDelegate(view));
+    QHeaderView* header = view->horizontalHeader();
+    header->moveSection(header->visualIndex(EndsColumn), header->visualIndex(ShortEndColumn));
+    header->hideSection(ShortEndColumn);
+    header->hideSection(LongEndColumn);
     view->setWhatsThis(
         tr("Lens usage, one row per lens of the Lens table: its pictures and share; the "
            "lens's own range and largest apertures (from its specification, maker notes or "
-           "name); the shortest and longest focal length used; for a zoom of known range, the "
-           "share of its pictures at its short and its long end; the favourite focal length "
+           "name); the shortest and longest focal length used; for a zoom of known range, one "
+           "bar of the shares of its pictures at its short end, between the ends and at its "
+           "long end; the favourite focal length "
            "(with its 35 mm equivalent); the widest aperture recorded and the share of "
            "pictures taken wide open. Click a heading to sort by that column; click a lens to "
            "narrow every table to it."));

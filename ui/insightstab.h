@@ -5,19 +5,29 @@
 #include "core/count/insights.h"
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QWidget>
+
+#include <array>
 
 class QLabel;
 class QSortFilterProxyModel;
 class QTableView;
 
-// The lens usage as a table model: one row per lens, the columns of lensUsageHeadings();
+// The lens usage as a table model: one row per lens, the columns of lensUsageHeadings(),
+// then the use of the range (short end, between, long end) as one column;
 // Qt::UserRole holds the number a column sorts by (-1 where the cell is empty).
 class LensUsageModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
+    // The use of the range: its shares at the short end and at the long end as a QPointF
+    // (x short, y long), in percent; invalid for a prime or an unknown range.
+    static constexpr int EndsRole = Qt::UserRole + 2;
+    // The column of the use of the range, after those of lensUsageHeadings().
+    static int endsColumn();
+
     using QAbstractTableModel::QAbstractTableModel;
 
     void setLenses(std::vector<LensUsage> lenses);
@@ -31,6 +41,24 @@ public:
 private:
     std::vector<LensUsage> lenses;
     std::vector<QStringList> cells;
+};
+
+// Paints a lens's use of its range as one bar: the share at the short end, between the
+// ends and at the long end side by side, each labelled where its label fits.
+class RangeUseDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // The three parts in the room, left to right, as wide as their shares (in percent) of the
+    // room; a part of no share is empty.
+    static std::array<QRect, 3> parts(const QRect& room, double atShort, double atLong);
 };
 
 // The window's Insights tab: the focal coverage lines above the sortable lens usage table.

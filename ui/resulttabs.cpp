@@ -59,6 +59,14 @@ void ResultTabs::addViews()
         if (session->isRunning() || chosen.labels(Lens) == QStringList{label})
             return;
         chosen.setLabels(Lens, {label});
+        // Its row is chosen in the Lens lists too, as if clicked there.
+        Lists& lenses = lists[size_t(Lens)];
+        lenses.chosenIds.clear();
+        for (int row = 0; row < lenses.model->rowCount(); ++row) {
+            if (lenses.model->label(row) == label)
+                lenses.chosenIds = {
+                    lenses.model->index(row, 0).data(ResultTableModel::RowIdRole).toInt()};
+        }
         applySelection();
     });
     ui->tabWidget->addTab(insightsTab, tr("Insights"));
@@ -315,6 +323,8 @@ void ResultTabs::applySelection(int changedKind)
 {
     const QScopedValueRollback<bool> guard(refilling, true);
     view = view->withSelection(chosen);
+    // Implausible 35 mm values stay in their list but off the chart's scale.
+    lists[size_t(FocalLength35mm)].chart->setLeftOut(view->insights().implausible35mmKeys);
     for (int kind = 0; kind < StatKindCount; ++kind) {
         // A list's own rows count the pictures of the other tables' parts only, so the list
         // whose rows were just chosen stays as it is; its twin follows its choice.

@@ -44,6 +44,7 @@ void TableChart::clear()
 {
     bars.clear();
     barRects.clear();
+    leftOutLine.clear();
     hasAxis = false;
     largest = 0;
     update();
@@ -58,16 +59,26 @@ void TableChart::setModel(const ResultTableModel* rows)
     setTable(model->table());
 }
 
+void TableChart::setLeftOut(std::vector<qint64> keys)
+{
+    leftOut = std::move(keys);
+    if (model)
+        setTable(model->table());
+}
+
 void TableChart::setTable(const StatTable& table)
 {
     bars.clear();
     largest = 0;
+    leftOutLine = leftOutNote(table, leftOut);
     for (const unsigned i : chartOrder(table, kind)) {
         const StatRow& row = *table.row(i);
+        if (leftOutOfScale(row.key, leftOut))
+            continue;
         bars.push_back({displayLabel(kind, row.label), row.key, row.count, row.percent, row.id});
         largest = std::max(largest, row.count);
     }
-    hasAxis = chartForm(kind) == ChartForm::LogAxis && tableAxis(table, &axis);
+    hasAxis = chartForm(kind) == ChartForm::LogAxis && tableAxis(table, &axis, leftOut);
     barRects.assign(bars.size(), QRect());
     update();
 }
@@ -118,6 +129,8 @@ void TableChart::paintColumns(QPainter& painter, const QRect& area)
     // The largest count over the plot, the axis labels below it.
     painter.setPen(p.text);
     painter.drawText(area.left(), area.top() + fm.ascent(), picturesText(largest));
+    painter.drawText(area.adjusted(0, 0, 0, fm.height() - area.height()),
+                     Qt::AlignRight | Qt::AlignTop, leftOutLine);
     p.plot = area.adjusted(0, fm.height() + 2, 0, -(fm.height() + 4));
     p.unknown = !bars.empty() && bars.back().key <= 0;
     // The unknown row's room holds its label whole.

@@ -32,6 +32,11 @@ public:
     // Copies what the chart shows from the table (any order); empty for no rows.
     void setTable(const StatTable& table);
     void clear();
+    // Keys (ascending) left off the scale and not drawn, which the chart says; again on
+    // the model's table.
+    void setLeftOut(std::vector<qint64> keys);
+    // What the chart says of the values left out; "" for none.
+    QString leftOutText() const { return leftOutLine; }
     // The number of bars it has to draw, the unknown row included.
     int barCount() const { return int(bars.size()); }
     // Where the last paint drew the bar of a row (by id); empty when it drew none.
@@ -88,6 +93,8 @@ private:
     bool hasAxis = false;
     int largest = 0;
     std::vector<QRect> barRects; // where the last paint put each bar
+    std::vector<qint64> leftOut; // keys off the scale
+    QString leftOutLine;
 };
 
 #endif

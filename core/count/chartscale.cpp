@@ -29,12 +29,32 @@ LogAxis logAxis(qint64 smallest, qint64 largest)
     return LogAxis{low - margin, high + margin};
 }
 
-bool tableAxis(const StatTable& table, LogAxis* axis)
+bool leftOutOfScale(qint64 key, const std::vector<qint64>& leftOut)
+{
+    return std::binary_search(leftOut.begin(), leftOut.end(), key);
+}
+
+QString leftOutNote(const StatTable& table, const std::vector<qint64>& leftOut)
+{
+    int pictures = 0;
+    for (unsigned i = 0; i < table.rowCount(); ++i) {
+        if (leftOutOfScale(table.row(i)->key, leftOut))
+            pictures += table.row(i)->count;
+    }
+    if (pictures == 0)
+        return QString();
+    return pictures == 1
+               ? QStringLiteral("1 picture with an implausible 35 mm value is not shown")
+               : QStringLiteral("%1 pictures with an implausible 35 mm value are not shown")
+                     .arg(pictures);
+}
+
+bool tableAxis(const StatTable& table, LogAxis* axis, const std::vector<qint64>& leftOut)
 {
     qint64 smallest = 0, largest = 0;
     for (unsigned i = 0; i < table.rowCount(); ++i) {
         const qint64 key = table.row(i)->key;
-        if (key <= 0)
+        if (key <= 0 || leftOutOfScale(key, leftOut))
             continue;
         smallest = smallest ? std::min(smallest, key) : key;
         largest = std::max(largest, key);

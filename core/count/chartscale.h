@@ -33,8 +33,16 @@ struct LogAxis
 // no bar stands on the frame; a single value stands in the middle.
 LogAxis logAxis(qint64 smallest, qint64 largest);
 
-// The axis of a table's known values (keys above 0); false when it has none.
-bool tableAxis(const StatTable& table, LogAxis* axis);
+// The axis of a table's known values (keys above 0) but those in leftOut (ascending);
+// false when it has none.
+bool tableAxis(const StatTable& table, LogAxis* axis, const std::vector<qint64>& leftOut = {});
+
+// True when a row's key is one of leftOut (ascending): its bar is not drawn.
+bool leftOutOfScale(qint64 key, const std::vector<qint64>& leftOut);
+
+// What a chart says of the rows left out of its scale: "2 pictures with an implausible 35 mm
+// value are not shown"; "" when their rows hold no picture.
+QString leftOutNote(const StatTable& table, const std::vector<qint64>& leftOut);
 
 // The keys of the familiar values of a kind (24, 50, 200 mm; f/2.8; ISO 400; 1/250)
 // that lie on the axis, left out where one would stand closer than minGap (a share of the

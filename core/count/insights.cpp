@@ -82,12 +82,15 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
     LensUsage u;
     const int count = int(end - own);
     u.range = commonRange(own, end);
-    u.shortest = u.longest = own->focalLength;
-    u.widest = own->aperture;
+    // Key 0 is an unknown value: never the shortest focal length or the widest f-number.
+    const auto fold = [](qint64& smallest, qint64 value) {
+        if (value > 0 && (smallest == 0 || value < smallest))
+            smallest = value;
+    };
     for (auto r = own; r != end; ++r) {
-        u.shortest = std::min(u.shortest, r->focalLength);
+        fold(u.shortest, r->focalLength);
         u.longest = std::max(u.longest, r->focalLength);
-        u.widest = std::min(u.widest, r->aperture);
+        fold(u.widest, r->aperture);
     }
     // The ends of the lens's own range, in tenths, with 2 % either side.
     const double from = double(u.range.from) * 10, to = double(u.range.to) * 10;
@@ -225,11 +228,25 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
 
 Insights computeInsights(const std::vector<InsightReading>& readings)
 {
-    Insights insights{focalCoverage(readings), lensUsage(readings), 0, 0};
+    Insights insights{focalCoverage(readings), lensUsage(readings), 0, 0, {}};
+    std::vector<qint64> plausible;
     for (const InsightReading& r : readings) {
         insights.without35mm += r.focalLength35mm <= 0;
-        insights.implausible35mm += implausible35mm(r.focalLength, r.focalLength35mm);
+        const bool implausible = implausible35mm(r.focalLength, r.focalLength35mm);
+        insights.implausible35mm += implausible;
+        (implausible ? insights.implausible35mmKeys : plausible).push_back(r.focalLength35mm);
     }
+    // A key one plausible picture has stays on the scale.
+    std::vector<qint64>& keys = insights.implausible35mmKeys;
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::sort(plausible.begin(), plausible.end());
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&plausible](qint64 key) {
+                                  return std::binary_search(plausible.begin(), plausible.end(),
+                                                            key);
+                              }),
+               keys.end());
     return insights;
 }
 
@@ -377,15 +394,19 @@ QStringList lensUsageCells(const LensUsage& lens)
     QString favourite;
     if (lens.favourite) {
         favourite = millimetres(*lens.favourite);
-        // A 35 mm value that only repeats the focal length (a full-frame camera) is left out.
-        if (lens.favourite35mm && millimetres(*lens.favourite35mm) != favourite)
+        // "58 mm (58 mm in 35 mm)" would say the same twice.
+        if (lens.favourite35mm && *lens.favourite35mm != *lens.favourite)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }
-    return {lens.label, QString::number(lens.count), percentText(lens.percent),
-            lensRangeText(lens.range), focalRangeText(lens.shortest, lens.longest),
-            share(lens.atShortEnd), share(lens.atLongEnd), favourite,
-            // No f-number known for the lens (only counted with --count-incomplete): no "f/0".
+    return {lens.label,
+            QString::number(lens.count),
+            percentText(lens.percent),
+            lensRangeText(lens.range),
+            lens.longest > 0 ? focalRangeText(lens.shortest, lens.longest) : QString(),
+            share(lens.atShortEnd),
+            share(lens.atLongEnd),
+            favourite,
             lens.widest > 0 ? QStringLiteral("f/") + tenthsLabel(lens.widest) : QString(),
             share(lens.wideOpen)};
 }

@@ -51,13 +51,13 @@ struct LensUsage
     int count = 0;
     float percent = 0;   // of all readings, as the Lens table computes it
     LensRange range;     // the range most of its pictures give; unknown when none gives one
-    qint64 shortest = 0; // as used
+    qint64 shortest = 0; // as used, of the known focal lengths; 0 for none
     qint64 longest = 0;
     std::optional<float> atShortEnd; // within 2 % of the range's ends; zooms of known range
     std::optional<float> atLongEnd;
     std::optional<qint64> favourite;     // the most used focal length, ends included
     std::optional<qint64> favourite35mm; // most common known 35 mm value at favourite
-    qint64 widest = 0;                   // the smallest f-number used
+    qint64 widest = 0;                   // the smallest known f-number used; 0 for none
     std::optional<float> wideOpen;       // share wide open; none without a known largest aperture
 };
 
@@ -67,6 +67,8 @@ struct Insights
     std::vector<LensUsage> lenses;       // in the order of the Lens table by share
     int without35mm = 0;                 // pictures without a 35 mm value
     int implausible35mm = 0;             // pictures whose 35 mm value is left out as implausible
+    // The 35 mm keys that only implausible values have, ascending: off the charts' scale.
+    std::vector<qint64> implausible35mmKeys;
 };
 
 // True when a 35 mm value is more than twelve times or less than half the focal length
