@@ -2,6 +2,7 @@
 #include "export/pageexporter.h"
 
 #include "export/comparisonpage.h"
+#include "export/pageinsights.h"
 #include "export/pageplanner.h"
 #include "export/pagestyle.h"
 
@@ -39,7 +40,7 @@ QString html(const QString& text)
 
 QString percentOfWidth(double value)
 {
-    return QString::number(value, 'f', 2) + QLatin1Char('%');
+    return PageExporter::percentOfWidth(value);
 }
 
 // A count as the page writes it: "12,345".
@@ -340,78 +341,6 @@ QString chart(const ExportSection& section, int number, const Insights& insights
     return barChart(section, number, chartOrder(table, kind), PageExporter::chartRows);
 }
 
-// The insights: the coverage ranges as bands on a logarithmic 35 mm axis from 10 to
-// 1000 mm with their lines, then the lens usage table.
-QString insightsSection(const Insights& insights)
-{
-    QString text = QStringLiteral("<section id=\"insights\">\n<h2>Insights</h2>\n");
-    if (insights.lenses.empty())
-        return text + QStringLiteral("<p class=\"count\">No pictures.</p>\n</section>\n");
-    text += QStringLiteral("<h3>Focal coverage</h3>\n");
-    if (insights.coverage.empty()) {
-        text += QStringLiteral("<p class=\"count\">No picture with a known 35 mm focal "
-                               "length.</p>\n");
-    } else {
-        const LogAxis axis{std::log(100.0), std::log(10000.0)}; // tenths
-        constexpr double start = 10;                            // per cent, for "95 %"
-        const auto at = [&](qint64 key) { return start + axis.position(key) * (100 - start); };
-        const int rows = int(insights.coverage.size());
-        const int height = rows * 22 + tickSpace + 4;
-        text += QStringLiteral("<figure>\n<svg class=\"chart\" width=\"100%\" height=\"%1\" "
-                               "role=\"img\" aria-label=\"Focal coverage on a 35 mm axis\">\n")
-                    .arg(height);
-        for (const qint64 key : axisTicks(FocalLength35mm, axis, 0.09)) {
-            text += QStringLiteral("<line class=\"grid\" x1=\"%1\" y1=\"0\" x2=\"%1\" "
-                                   "y2=\"%2\"/><text class=\"tick\" x=\"%1\" y=\"%3\" "
-                                   "text-anchor=\"middle\">%4</text>\n")
-                        .arg(percentOfWidth(at(key)))
-                        .arg(rows * 22 + 2)
-                        .arg(rows * 22 + 15)
-                        .arg(tenthsLabel(key));
-        }
-        for (int r = 0; r < rows; ++r) {
-            const CoverageRange& range = insights.coverage[size_t(r)];
-            const double from = at(range.from), to = at(range.to);
-            text += QStringLiteral("<g><title>%1</title><text class=\"label\" x=\"0\" y=\"%2\">"
-                                   "%3 %</text><rect class=\"band%3\" x=\"%4\" y=\"%5\" "
-                                   "width=\"%6\" height=\"16\" rx=\"2\"/></g>\n")
-                        .arg(html(coverageLine(range)))
-                        .arg(r * 22 + 14)
-                        .arg(range.share)
-                        .arg(percentOfWidth(from))
-                        .arg(r * 22 + 2)
-                        .arg(percentOfWidth(std::max(to - from, 0.4)));
-        }
-        text += QStringLiteral("</svg>\n</figure>\n<ul class=\"coverage\">\n");
-        for (const CoverageRange& range : insights.coverage)
-            text += QStringLiteral("<li>") + html(coverageLine(range)) + QStringLiteral("</li>\n");
-        text += QStringLiteral("</ul>\n");
-    }
-    for (const QString& note : coverageNotes(insights))
-        text += QStringLiteral("<p class=\"count\">") + html(note) + QStringLiteral(".</p>\n");
-    text += QStringLiteral("<h3>Lens usage</h3>\n<div class=\"scroll\">\n<table class=\"lenses\">\n"
-                           "<thead><tr>");
-    const QStringList headings = lensUsageHeadings();
-    for (qsizetype c = 0; c < headings.size(); ++c) {
-        text += QStringLiteral("<th scope=\"col\"") + QLatin1String(c ? " class=\"num\">" : ">") +
-                html(headings[c]) + QStringLiteral("</th>");
-    }
-    text += QStringLiteral("</tr></thead>\n<tbody>\n");
-    for (const LensUsage& lens : insights.lenses) {
-        const QStringList cells = lensUsageCells(lens);
-        text += QStringLiteral("<tr>");
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            // The favourite with its 35 mm value is the one long cell that may wrap.
-            text += QLatin1String(c == 0   ? "<td>"
-                                  : c == 7 ? "<td class=\"num wraps\">"
-                                           : "<td class=\"num\">") +
-                    html(cells[c]) + QStringLiteral("</td>");
-        }
-        text += QStringLiteral("</tr>\n");
-    }
-    return text + QStringLiteral("</tbody>\n</table>\n</div>\n</section>\n");
-}
-
 QString rowsTable(const ExportSection& section)
 {
     const StatTable& table = *section.table;
@@ -446,6 +375,11 @@ QString PageExporter::escaped(const QString& text)
 }
 
 PageExporter::PageExporter(const QString& fileName) : fileName(fileName) {}
+
+QString PageExporter::percentOfWidth(double value)
+{
+    return QString::number(value, 'f', 2) + QLatin1Char('%');
+}
 
 bool PageExporter::write()
 {

@@ -28,6 +28,8 @@ public:
     // The text escaped for HTML text and attribute values; control characters other than
     // tab, LF and CR, and the non-characters U+FFFE and U+FFFF, become U+FFFD.
     static QString escaped(const QString& text);
+    // A share of the chart's width as SVG writes it: "12.50%".
+    static QString percentOfWidth(double value);
 
 private:
     QString fileName;

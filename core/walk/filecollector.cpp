@@ -127,6 +127,45 @@ bool isLoop(const Folder* folder, const struct stat& target)
     return false;
 }
 
+// A matching file's name with its sort key, lowered once rather than in every comparison.
+struct Match
+{
+    QString key;
+    QString name;
+    bool viaLink;
+};
+
+// Adds the folder name below folder, entered unless it is a link not to be followed.
+void addSubfolder(Folder* folder, const char* name, bool linked, bool loop, const WalkRules& rules)
+{
+    auto sub = std::make_unique<Folder>();
+    if (rules.exclusion)
+        sub->relative =
+            folder->relative.isEmpty() ? QByteArray(name) : folder->relative + '/' + name;
+    sub->path = folder->path + QLatin1Char('/') + fsname::decode(name);
+    sub->nativePath = folder->nativePath + '/' + name;
+    sub->parent = folder;
+    sub->throughLink = linked || folder->throughLink;
+    sub->loop = loop;
+    sub->descend = !linked || (rules.followLinks && !loop);
+    folder->subfolders.push_back(std::move(sub));
+}
+
+// Keeps the matching files in the folder's list, sorted by name ignoring case.
+void keepFiles(Folder* folder, std::vector<Match>* matching)
+{
+    std::sort(matching->begin(), matching->end(), [](const Match& a, const Match& b) {
+        const int c = a.key.compare(b.key);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    const QString prefix = folder->path + QLatin1Char('/');
+    folder->files.reserve(qsizetype(matching->size()));
+    for (const Match& match : *matching) {
+        folder->files.append(prefix + match.name);
+        folder->viaLink.push_back(match.viaLink);
+    }
+}
+
 // One pass over a folder: its matching files, sorted by name ignoring case (as QDir
 // lists them by default), and, when it is descended into, its non-hidden subfolders,
 // not yet read. The entry types come from the listing itself wherever the file system
@@ -150,13 +189,6 @@ void readFolder(Folder* folder, const WalkRules& rules)
         folder->device = own.st_dev;
         folder->inode = own.st_ino;
     }
-    // Each matching name with its sort key, lowered once rather than in every comparison.
-    struct Match
-    {
-        QString key;
-        QString name;
-        bool viaLink;
-    };
     std::vector<Match> matching;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
@@ -202,31 +234,12 @@ void readFolder(Folder* folder, const WalkRules& rules)
                 ++folder->leftOutFolders;
                 continue;
             }
-            auto sub = std::make_unique<Folder>();
-            if (exclusion)
-                sub->relative =
-                    folder->relative.isEmpty() ? QByteArray(name) : folder->relative + '/' + name;
-            sub->path = folder->path + QLatin1Char('/') + fsname::decode(name);
-            sub->nativePath = folder->nativePath + '/' + name;
-            sub->parent = folder;
-            sub->throughLink = linked || folder->throughLink;
-            sub->loop = linked && isLoop(folder, info);
-            sub->descend = !linked || (rules.followLinks && !sub->loop);
-            folder->subfolders.push_back(std::move(sub));
+            addSubfolder(folder, name, linked, linked && isLoop(folder, info), rules);
         }
     }
     ::closedir(dir);
     folder->listed = true;
-    std::sort(matching.begin(), matching.end(), [](const Match& a, const Match& b) {
-        const int c = a.key.compare(b.key);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    const QString prefix = folder->path + QLatin1Char('/');
-    folder->files.reserve(qsizetype(matching.size()));
-    for (const Match& match : matching) {
-        folder->files.append(prefix + match.name);
-        folder->viaLink.push_back(match.viaLink);
-    }
+    keepFiles(folder, &matching);
 }
 
 // Reads the root and every folder below it on `jobs` threads, the calling one included;
