@@ -106,6 +106,13 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("count-incomplete"),
         QStringLiteral("Count pictures with at least one of focal length, f-number, ISO and "
                        "exposure time; each value they lack counts as Unknown."));
+    const QCommandLineOption excludeRejected(
+        QStringLiteral("exclude-rejected"),
+        QStringLiteral("Leave pictures rated as rejected (-1) out of every table and answer."));
+    const QCommandLineOption keeperRating(
+        QStringLiteral("keeper-rating"),
+        QStringLiteral("Count a picture rated at least N stars (1 to 5, default 1) as a keeper."),
+        QStringLiteral("N"));
     const QCommandLineOption takenFrom(
         QStringLiteral("taken-from"),
         QStringLiteral("Count only pictures taken on or after DATE (YYYY-MM-DD)."),
@@ -171,7 +178,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        noCache,
                        cache,
                        exiv2Only,
-                       exclude});
+                       exclude,
+                       excludeRejected,
+                       keeperRating});
     const QCommandLineOption insights(
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
@@ -199,8 +208,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         return ParseResult::Error;
     }
     // A second --make would silently replace the first: refuse it rather than guess.
-    for (const QCommandLineOption* option : {&make, &model, &tsv, &html, &page, &csv, &json, &files,
-                                             &jobs, &takenFrom, &takenUntil, &cache}) {
+    for (const QCommandLineOption* option :
+         {&make, &model, &tsv, &html, &page, &csv, &json, &files, &jobs, &takenFrom, &takenUntil,
+          &cache, &keeperRating}) {
         if (parser.values(*option).size() > 1) {
             const QString name = QStringLiteral("--") + option->names().constFirst();
             *text = usageError(name + QStringLiteral(" can be given only once") +
@@ -245,6 +255,17 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     result.analysis.pairsOnce = parser.isSet(pairsOnce);
     result.analysis.makerNotes = parser.isSet(makerNotes);
     result.analysis.countIncomplete = parser.isSet(countIncomplete);
+    result.analysis.excludeRejected = parser.isSet(excludeRejected);
+    if (parser.isSet(keeperRating)) {
+        bool number = false;
+        result.analysis.keeperRating = last(keeperRating).toInt(&number);
+        if (!number || result.analysis.keeperRating < 1 || result.analysis.keeperRating > 5) {
+            *text = usageError(QStringLiteral("--keeper-rating needs a number from 1 to 5, not "
+                                              "\"%1\".")
+                                   .arg(last(keeperRating)));
+            return ParseResult::Error;
+        }
+    }
     for (const auto& [option, date] : {std::pair{&takenFrom, &result.analysis.takenFrom},
                                        std::pair{&takenUntil, &result.analysis.takenUntil}}) {
         if (!parser.isSet(*option))

@@ -3,6 +3,7 @@
 
 #include "core/cache/sqlitestatement.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cacherows {
@@ -12,7 +13,8 @@ namespace {
 const char kColumns[] =
     "name, size, mtime, inode, mode, outcome, make, model, focal, focal35, "
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
-    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35";
+    "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, "
+    "rating, ratingfrom, ratingnote, sidecar, screating, scfrom, scnote";
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -61,6 +63,8 @@ const char kCreateFiles[] =
     " exposure REAL, lens TEXT, date TEXT, messages BLOB, opening INTEGER, more INTEGER,"
     " focal35from INTEGER, mnfocal REAL, mnaperture REAL, mniso REAL, mnexposure REAL,"
     " mnfocal35 REAL, mnplane35 REAL,"
+    " rating INTEGER, ratingfrom INTEGER, ratingnote TEXT,"
+    " sidecar TEXT, screating INTEGER, scfrom INTEGER, scnote TEXT,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID";
 
 QByteArray lookUpSql(int names)
@@ -76,7 +80,7 @@ QByteArray insertSql()
 {
     QByteArray sql =
         QByteArray("INSERT OR REPLACE INTO files (folder, ") + kColumns + ") VALUES (?1";
-    for (int i = 2; i <= 27; ++i)
+    for (int i = 2; i <= 34; ++i)
         sql += ", ?" + QByteArray::number(i);
     return sql + ")";
 }
@@ -117,6 +121,16 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     s.bind(25, double(m.exposureTime));
     s.bind(26, double(m.focalLength35mm));
     s.bind(27, double(m.focalPlane35mm));
+    // The picture's own rating, and the sidecars' as last read with their stamp.
+    s.bind(28, qint64(v.rating));
+    s.bind(29, qint64(v.ratingFrom));
+    s.bind(30, v.ratingNote);
+    const SidecarReading& side = r.sidecar;
+    s.bind(31, side.stamp);
+    if (side.read.found)
+        s.bind(32, qint64(side.read.rating));
+    s.bind(33, qint64(side.from));
+    s.bind(34, side.read.note);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
@@ -154,6 +168,15 @@ PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
     m.exposureTime = float(row.real(23));
     m.focalLength35mm = float(row.real(24));
     m.focalPlane35mm = float(row.real(25));
+    v.rating = qint8(std::clamp<qint64>(row.int64(26), kRejected, kFiveStars));
+    v.ratingFrom = RatingFrom(std::clamp<qint64>(row.int64(27), 0, qint64(RatingFrom::Exif)));
+    v.ratingNote = row.text(28);
+    SidecarReading& side = r.sidecar;
+    side.stamp = row.text(29);
+    side.read.found = !row.isNull(30);
+    side.read.rating = int(std::clamp<qint64>(row.int64(30), kRejected, kFiveStars));
+    side.from = RatingFrom(std::clamp<qint64>(row.int64(31), 0, qint64(RatingFrom::Exif)));
+    side.read.note = row.text(32);
     return r;
 }
 

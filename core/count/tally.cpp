@@ -21,7 +21,7 @@ PictureOutcome judgeReading(const PictureReading& reading, const QVector<IFilter
             }
         }
     }
-    *values = reading.values;
+    *values = ratedValues(reading);
     return reading.outcome;
 }
 

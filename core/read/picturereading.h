@@ -5,6 +5,8 @@
 // What one picture holds for the tables, read the same way by every front end, the
 // reading threads and the fuzz targets.
 
+#include "core/read/rating.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -55,6 +57,9 @@ struct PictureValues
     int messagesLeftOut = 0; // how many more it said
     Focal35From focal35From = Focal35From::None; // of focalLength35mm
     MakerNoteValues makerNotes;
+    qint8 rating = 0; // -1 rejected, 0 not rated, 1 to 5 stars
+    RatingFrom ratingFrom = RatingFrom::None;
+    QString ratingNote; // why a rating source was passed over, for --verbose; "" when none
 };
 
 enum class PictureOutcome
@@ -66,6 +71,7 @@ enum class PictureOutcome
     // Given by the counting options to counted pictures only:
     OutsideDates,  // taken outside the date range, or without a readable date
     PairDuplicate, // another file of the same shot was counted
+    Rejected,      // rated as rejected, left out by the option that leaves those out
 };
 
 // Everything read from one picture before any filter is asked: what the filters see,
@@ -81,7 +87,12 @@ struct PictureReading
     PictureValues values;    // messages: what the library said while reading the file
     int openingMessages = 0; // how many it said before the filters would be asked
     bool unopened = false;   // the file could not be opened: it may read otherwise next time
+    SidecarReading sidecar;  // values.rating is the picture's own; this comes before it
 };
+
+// The values with the rating of the first source that has one: the sidecar, else the
+// picture's own; the notes of both.
+PictureValues ratedValues(const PictureReading& reading);
 
 // Sets the values' make and model from the reading's tags: each trimmed, the model only
 // with a make, "" for a tag that could not be read.

@@ -87,5 +87,6 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
     listing->unlistedFolders = std::move(walk.unlisted);
     listing->leftOutFolders = walk.leftOutFolders;
     listing->leftOutFiles = walk.leftOutFiles;
+    listing->sidecars = std::move(walk.sidecars);
     return listing->files.isEmpty() ? Refusal::NoFiles : Refusal::None;
 }

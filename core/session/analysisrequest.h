@@ -5,6 +5,8 @@
 // One description of an analysis, shared by the window, the report and the tests: what
 // to read, how to filter it, and the start checks with their refusals.
 
+#include "core/walk/sidecars.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -33,6 +35,8 @@ struct AnalysisRequest
     QDate takenUntil;             // last day counted; null: open
     bool makerNotes = false;      // values the Exif tags lack from the maker notes
     bool countIncomplete = false; // count pictures with at least one of the four values
+    bool excludeRejected = false; // leave pictures rated as rejected out of everything
+    int keeperRating = 1;         // the least rating of a keeper, 1 to 5
 
     // The reading cache's database file; "" reads every file and leaves the cache alone.
     QString cacheFile;
@@ -83,6 +87,7 @@ struct FileListing
     QStringList walkedFolders; // every folder listed, the chosen one first
     int leftOutFolders = 0;    // folders the request's patterns kept the walk out of
     int leftOutFiles = 0;      // files of the ticked formats the patterns left out
+    SidecarMap sidecars;       // the XMP sidecars of the files that have any
 };
 
 // Checks every folder, walks them and keeps the files of the ticked formats; the refusal, or

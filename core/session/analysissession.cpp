@@ -71,7 +71,8 @@ bool AnalysisSession::wait(int ms)
 
 QString AnalysisSession::summary(const QLocale& numbers) const
 {
-    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers);
+    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers,
+                                     lastRequest.excludeRejected);
 }
 
 QString AnalysisSession::stoppedLine(const QLocale& numbers) const
@@ -99,6 +100,7 @@ void AnalysisSession::run()
         EntryReader reader;
         reader.setFiles(&done, fileList);
         reader.setWalkedFolders(listing.walkedFolders);
+        reader.setSidecars(listing.sidecars);
         reader.configure(lastRequest, &analysis);
         if (keepPictures)
             reader.keepPictures();

@@ -43,6 +43,7 @@ void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* targ
     dateRange = request.hasDateRange();
     takenFrom = request.takenFrom;
     takenUntil = request.takenUntil;
+    excludeRejected = request.excludeRejected;
     cacheFile = request.cacheFile;
     extensions = request.extensions();
     result = target;
@@ -125,8 +126,14 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             if (!values.messages.isEmpty())
                 ++result->outcomes.withMessages;
         }
-        if (messageSink && !values.messages.isEmpty())
-            messageSink(path, messageLines(values));
+        // Rating notes are ours, not the library's: said, but not counted with its messages.
+        const bool noted = !values.ratingNote.isEmpty() && outcome != PictureOutcome::Unreadable;
+        if (messageSink && (!values.messages.isEmpty() || noted)) {
+            QStringList lines = messageLines(values);
+            if (noted)
+                lines.append(values.ratingNote);
+            messageSink(path, lines);
+        }
         if (keepingFileRecords && result)
             result->fileRecords.record(index, outcome, values);
     } catch (...) {
@@ -201,6 +208,8 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             if (outcome == PictureOutcome::Counted && dateRange &&
                 !withinDates(takenOn(values->dateText), takenFrom, takenUntil))
                 outcome = PictureOutcome::OutsideDates;
+            if (outcome == PictureOutcome::Counted && excludeRejected && values->rating < 0)
+                outcome = PictureOutcome::Rejected;
             const int shot = pairsOnce ? shots[size_t(at)] : -1;
             if (shot < 0 || (filesLeft[size_t(shot)] == 1 && !waiting.contains(shot))) {
                 apply(at, outcome, *values);
@@ -217,7 +226,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             }
             progress->fetchAndAddRelaxed(1);
         },
-        cache);
+        cache, &sidecars);
     // After a stop, the shots whose other files were never read count what was read.
     std::vector<std::vector<Waiting>*> unsettled;
     for (auto it = waiting.begin(); it != waiting.end(); ++it)

@@ -5,6 +5,7 @@
 #include "core/count/statkind.h"
 #include "core/count/tally.h"
 #include "core/session/analysisrequest.h"
+#include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -56,6 +57,8 @@ public:
     // The folders the given files were listed from, the chosen one first: with them a
     // complete run drops the cache entries of files that are gone.
     void setWalkedFolders(const QStringList& folders) { walkedFolders = folders; }
+    // The XMP sidecars beside the files, from the walk: they give the ratings first.
+    void setSidecars(const SidecarMap& map) { sidecars = map; }
 
     // Called on the reader's thread, in list order, for each file that drew library
     // messages, with its path and its messages, each once.
@@ -93,6 +96,8 @@ private:
     QString cacheFile;
     QStringList extensions;
     QStringList walkedFolders;
+    SidecarMap sidecars;
+    bool excludeRejected = false;
     std::function<void(const QString&, const QStringList&)> messageSink;
 };
 

@@ -32,11 +32,31 @@ struct Result
     PictureValues values;
 };
 
+// Brings the reading's sidecar part up to date with the sidecars beside its file now,
+// reading them only when their stamp changed; true when it changed.
+bool refreshSidecars(const QString& path, const SidecarMap* sidecars, PictureReading* reading)
+{
+    PictureSidecars beside;
+    if (sidecars && !sidecars->isEmpty())
+        beside = sidecars->value(path);
+    if (beside.named.isEmpty() && beside.adobe.isEmpty()) {
+        if (reading->sidecar.stamp.isEmpty())
+            return false;
+        reading->sidecar = SidecarReading();
+        return true;
+    }
+    const QString stamp = sidecarStamp(beside.named, beside.adobe);
+    if (stamp == reading->sidecar.stamp)
+        return false;
+    reading->sidecar = readSidecars(beside.named, beside.adobe, stamp);
+    return true;
+}
+
 // Reads files[first, last) into results, from the cache where it can; asks abandon before
 // each file it reads and returns false when it said so.
 bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, const std::function<bool()>& abandon,
-               std::vector<Result>* results)
+               ReadingCache* cache, const SidecarMap* sidecars,
+               const std::function<bool()>& abandon, std::vector<Result>* results)
 {
     results->resize(size_t(last - first));
     if (cache) {
@@ -51,6 +71,11 @@ bool readRange(const QStringList& files, int first, int last, const QVector<IFil
                 return false;
             batch.readings[i] = readFile(files[first + int(i)]);
         }
+        // A kept reading whose sidecars changed is kept anew, its picture not read again.
+        for (size_t i = 0; i < batch.readings.size(); ++i) {
+            if (refreshSidecars(files[first + int(i)], sidecars, &batch.readings[i]))
+                batch.hits[i] = 0;
+        }
         cache->store(files, first, batch);
         for (int i = first; i < last; ++i) {
             Result& result = (*results)[size_t(i - first)];
@@ -63,7 +88,9 @@ bool readRange(const QStringList& files, int first, int last, const QVector<IFil
         if (abandon())
             return false;
         Result& result = (*results)[size_t(i - first)];
-        result.outcome = analyseFile(files[i], filters, &result.values);
+        PictureReading reading = readFile(files[i]);
+        refreshSidecars(files[i], sidecars, &reading);
+        result.outcome = judgeReading(reading, filters, &result.values);
     }
     return true;
 }
@@ -87,8 +114,8 @@ class OrderedPool
 {
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
-                const std::function<bool()>& stop, ReadingCache* cache)
-        : files(files), filters(filters), stop(stop), cache(cache),
+                const std::function<bool()>& stop, ReadingCache* cache, const SidecarMap* sidecars)
+        : files(files), filters(filters), stop(stop), cache(cache), sidecars(sidecars),
           ring(size_t(jobs * kAheadPerJob)), batchSize(cache ? kCachedBatch : kBatch),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
@@ -190,7 +217,7 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, abandon, results);
+        return readRange(files, first, last, filters, cache, sidecars, abandon, results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -205,6 +232,7 @@ private:
     const QVector<IFilter*>& filters;
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
+    const SidecarMap* const sidecars;
     std::vector<Batch> ring;
     const int batchSize;
     const int batchCount;
@@ -232,7 +260,7 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache)
+                    ReadingCache* cache, const SidecarMap* sidecars)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
     if (jobs == 1 || files.size() <= kBatch) {
@@ -242,7 +270,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() || !readRange(files, first, last, filters, cache, stop, &results))
+            if (stop() || !readRange(files, first, last, filters, cache, sidecars, stop, &results))
                 return false;
             for (Result& result : results)
                 consume(result.outcome, result.values);
@@ -251,7 +279,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache);
+    OrderedPool pool(files, filters, jobs, stop, cache, sidecars);
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;
         PictureValues values;

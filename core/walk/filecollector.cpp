@@ -5,6 +5,7 @@
 
 #include "core/base/fsname.h"
 #include "core/walk/exclusion.h"
+#include "core/walk/sidecars.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,6 +80,7 @@ struct Folder
     int leftOutFiles = 0;
     QStringList files;
     std::vector<char> viaLink;                       // per file: reached through a symbolic link
+    SidecarMap sidecars;                             // of the files that have any
     std::vector<std::unique_ptr<Folder>> subfolders; // in the order the listing gave them
 };
 
@@ -102,6 +104,10 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         bool viaLink;
     };
     std::vector<Match> matching;
+    // For the sidecars: their names, and the folder's pictures of every format.
+    static const QSet<QString> anyPicture = foldedSet(pictureExtensions(true, true, true, true));
+    QStringList xmpNames;
+    QStringList pictures;
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -128,7 +134,12 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         };
         if (isFile) {
             const QString fileName = fsname::decode(name);
-            if (folded.contains(suffixOf(fileName).toCaseFolded())) {
+            const QString suffix = suffixOf(fileName).toCaseFolded();
+            if (suffix == QLatin1String("xmp"))
+                xmpNames.append(fileName);
+            else if (anyPicture.contains(suffix))
+                pictures.append(fileName);
+            if (folded.contains(suffix)) {
                 if (leftOut())
                     ++folder->leftOutFiles;
                 else
@@ -157,10 +168,14 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
     });
     const QString prefix = folder->path + QLatin1Char('/');
     folder->files.reserve(qsizetype(matching.size()));
+    QStringList listed;
     for (const Match& match : matching) {
         folder->files.append(prefix + match.name);
         folder->viaLink.push_back(match.viaLink);
+        if (!xmpNames.isEmpty())
+            listed.append(match.name);
     }
+    pairSidecars(folder->path, listed, xmpNames, pictures, &folder->sidecars);
 }
 
 // Reads the root and every folder below it on `jobs` threads, the calling one included;
@@ -202,8 +217,10 @@ void readTree(Folder* root, const QSet<QString>& folded, int jobs, const WalkWat
 
 // Appends the files of a read folder, then those of each subfolder in turn.
 void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStringList* unlisted,
-            QStringList* walked, FolderWalk* counts = nullptr)
+            QStringList* walked, SidecarMap* sidecars, FolderWalk* counts = nullptr)
 {
+    if (sidecars && !folder.sidecars.isEmpty())
+        sidecars->insert(folder.sidecars);
     if (counts) {
         counts->leftOutFolders += folder.leftOutFolders;
         counts->leftOutFiles += folder.leftOutFiles;
@@ -215,7 +232,7 @@ void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStr
     files->append(std::move(folder.files));
     viaLink->insert(viaLink->end(), folder.viaLink.begin(), folder.viaLink.end());
     for (const std::unique_ptr<Folder>& sub : folder.subfolders)
-        gather(*sub, files, viaLink, unlisted, walked, counts);
+        gather(*sub, files, viaLink, unlisted, walked, sidecars, counts);
 }
 
 // Appends to kept the files of one root's walk whose canonical path seen does not hold
@@ -285,7 +302,8 @@ QString collectRoot(const QString& folder)
 }
 
 QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs,
-                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked)
+                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked,
+                         SidecarMap* sidecars)
 {
     const QSet<QString> folded = foldedSet(extensions);
     QStringList files;
@@ -294,7 +312,7 @@ QStringList collectFiles(const QString& folder, const QStringList& extensions, i
     root.nativePath = fsname::encode(collectRoot(folder));
     readTree(&root, folded, std::max(jobs, 1), watch, nullptr);
     std::vector<char> viaLink;
-    gather(root, &files, &viaLink, unlisted, walked);
+    gather(root, &files, &viaLink, unlisted, walked, sidecars);
     dropLinkedTwins(root.path, &files, viaLink);
     return files;
 }
@@ -330,7 +348,7 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
     // One folder and nothing left out is the plain walk, to the byte.
     if (folders.size() == 1 && exclusion.isEmpty()) {
         result.files = collectFiles(folders.first(), extensions, jobs, &result.unlisted, watch,
-                                    &result.walked);
+                                    &result.walked, &result.sidecars);
         return result;
     }
     const QSet<QString> folded = foldedSet(extensions);
@@ -351,7 +369,8 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
         RootWalk walk;
         walk.root = root.path;
         QStringList unlisted;
-        gather(root, &walk.files, &walk.viaLink, &unlisted, &result.walked, &result);
+        gather(root, &walk.files, &walk.viaLink, &unlisted, &result.walked, &result.sidecars,
+               &result);
         for (const QString& path : unlisted) {
             if (!unlistedSeen.contains(path))
                 result.unlisted.append(path);

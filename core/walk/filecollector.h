@@ -3,6 +3,7 @@
 #define LENSTALLY_FILECOLLECTOR_H
 
 #include "core/walk/exclusion.h"
+#include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
 #include <QStringList>
@@ -29,10 +30,11 @@ struct WalkWatch
 // listed once, at its first place (hard links stay separate files). Folders are read on
 // `jobs` threads (the calling one included); the list is the same for any number. The
 // folders that could not be listed go to unlisted, in walk order, when it is given; the
-// folders that were listed, the root first, go to walked.
+// folders that were listed, the root first, go to walked; the XMP sidecars of the files
+// that have any (see pairSidecars), found from the same listings, to sidecars.
 QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs = 1,
                          QStringList* unlisted = nullptr, const WalkWatch* watch = nullptr,
-                         QStringList* walked = nullptr);
+                         QStringList* walked = nullptr, SidecarMap* sidecars = nullptr);
 
 // What a walk of several folders found.
 struct FolderWalk
@@ -42,6 +44,7 @@ struct FolderWalk
     QStringList walked;     // the folders listed, each chosen one before its subfolders
     int leftOutFolders = 0; // folders the exclusion kept the walk out of
     int leftOutFiles = 0;   // files of the extensions the exclusion did not list
+    SidecarMap sidecars;    // the XMP sidecars of the files that have any
 };
 
 // collectFiles over each of folders in turn, leaving out what exclusion names: a file
