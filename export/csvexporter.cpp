@@ -23,34 +23,7 @@ QString CSVExporter::field(const QString& text)
 
 QString CSVExporter::number(std::optional<StatKind> kind, const StatRow& row)
 {
-    if (!kind)
-        return QString();
-    switch (*kind) {
-    case FocalLength:
-    case Aperture:
-    case Iso:
-        return tenthsLabel(row.key);
-    case FocalLength35mm:
-        return row.key == 0 ? QString() : tenthsLabel(row.key);
-    case ExposureTime: {
-        // Whole microseconds as exact decimals, not the nearest double.
-        QString seconds = QString::number(row.key / 1000000);
-        const qint64 fraction = row.key % 1000000;
-        if (fraction != 0) {
-            seconds +=
-                QLatin1Char('.') + QStringLiteral("%1").arg(fraction, 6, 10, QLatin1Char('0'));
-            while (seconds.endsWith(QLatin1Char('0')))
-                seconds.chop(1);
-        }
-        return seconds;
-    }
-    case Year:
-        return row.key == 0 ? QString() : QString::number(row.key);
-    case Camera:
-    case Lens:
-        break;
-    }
-    return QString();
+    return kind ? csvNumber(*kind, row) : QString();
 }
 
 CSVExporter::CSVExporter(const QString& fileName) : fileName(fileName) {}

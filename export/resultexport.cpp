@@ -59,34 +59,24 @@ QString withFilterSuffix(const QString& fileName, const QString& filter)
 
 QList<ExportSection> allSections(const TableSet& tables)
 {
-    struct Heading
-    {
-        const char* title;
-        const char* valueHeading;
-    };
-    // Indexed by StatKind.
-    static const Heading headings[StatKindCount] = {
-        {"Focal Length", "mm"},
-        {"Focal Length (35mm equivalent)", "mm"},
-        {"Aperture", "f/"},
-        {"ISO", "ISO"},
-        {"Exposure Time", "Seconds"},
-        {"Camera", "Make & Model"},
-        {"Lens", "Lens"},
-        {"Year", "Year"},
-    };
     QList<ExportSection> sections;
     for (int kind = 0; kind < StatKindCount; ++kind) {
-        sections.append(ExportSection{QString::fromLatin1(headings[kind].title),
-                                      QString::fromLatin1(headings[kind].valueHeading),
-                                      tables[size_t(kind)], StatKind(kind)});
+        const TableKind& k = tableKind(StatKind(kind));
+        sections.append(ExportSection{QString::fromLatin1(k.exportTitle),
+                                      QString::fromLatin1(k.valueHeading), tables[size_t(kind)],
+                                      StatKind(kind)});
     }
     return sections;
 }
 
 QList<ExportSection> resultSections(const TableSet& tables)
 {
-    return allSections(tables).mid(0, ClassicKindCount);
+    QList<ExportSection> sections;
+    for (const ExportSection& section : allSections(tables)) {
+        if (tableKind(*section.kind).classic)
+            sections.append(section);
+    }
+    return sections;
 }
 
 QList<ExportSection> exportSections(ExportFormat format, const TableSet& tables)

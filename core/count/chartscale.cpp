@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/chartscale.h"
 
-#include "core/count/numberformat.h"
 #include "core/count/stattable.h"
 
 #include <algorithm>
@@ -9,61 +8,9 @@
 #include <limits>
 #include <numeric>
 
-namespace {
-
-// The values a photographer reads an axis by, as keys.
-const std::vector<qint64>& familiarKeys(StatKind kind)
-{
-    static const std::vector<qint64> focal{80,   100,  120,  140,  160,   180,   200,  240,
-                                           280,  350,  500,  700,  850,   1000,  1350, 2000,
-                                           3000, 4000, 6000, 8000, 12000, 20000, 40000};
-    static const std::vector<qint64> aperture{7,  10,  14,  20,  28,  40,  56,
-                                              80, 110, 160, 220, 320, 450, 640};
-    static const std::vector<qint64> iso{250,    500,    1000,    2000,    4000,
-                                         8000,   16000,  32000,   64000,   128000,
-                                         256000, 512000, 1024000, 2048000, 4096000};
-    // 1/8000 s to 30 min, in microseconds.
-    static const std::vector<qint64> exposure{
-        125,     250,      500,      1000,     2000,      4000,      8000,      16667,
-        33333,   66667,    125000,   250000,   500000,    1000000,   2000000,   4000000,
-        8000000, 15000000, 30000000, 60000000, 120000000, 300000000, 600000000, 1800000000};
-    static const std::vector<qint64> none;
-    switch (kind) {
-    case FocalLength:
-    case FocalLength35mm:
-        return focal;
-    case Aperture:
-        return aperture;
-    case Iso:
-        return iso;
-    case ExposureTime:
-        return exposure;
-    case Camera:
-    case Lens:
-    case Year:
-        break;
-    }
-    return none;
-}
-
-} // namespace
-
 ChartForm chartForm(StatKind kind)
 {
-    switch (kind) {
-    case FocalLength:
-    case FocalLength35mm:
-    case Aperture:
-    case Iso:
-    case ExposureTime:
-        return ChartForm::LogAxis;
-    case Year:
-        return ChartForm::InOrder;
-    case Camera:
-    case Lens:
-        break;
-    }
-    return ChartForm::Ranked;
+    return tableKind(kind).chartForm;
 }
 
 double LogAxis::position(qint64 key) const
@@ -102,7 +49,7 @@ std::vector<qint64> axisTicks(StatKind kind, const LogAxis& axis, double minGap)
 {
     std::vector<qint64> ticks;
     double last = -1;
-    for (const qint64 key : familiarKeys(kind)) {
+    for (const qint64 key : tableKind(kind).familiarKeys) {
         const double at = (std::log(double(key)) - axis.low) / (axis.high - axis.low);
         if (at < 0 || at > 1 || (last >= 0 && at - last < minGap))
             continue;
@@ -114,9 +61,7 @@ std::vector<qint64> axisTicks(StatKind kind, const LogAxis& axis, double minGap)
 
 QString tickLabel(StatKind kind, qint64 key)
 {
-    if (kind == ExposureTime)
-        return exposureLabel(double(key) / 1e6);
-    return tenthsLabel(key);
+    return keyText(kind, key);
 }
 
 std::vector<unsigned> chartOrder(const StatTable& table, StatKind kind)

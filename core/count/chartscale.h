@@ -7,6 +7,7 @@
 // share. Shared so that both draw the same picture.
 
 #include "core/count/statkind.h"
+#include "core/count/tablekind.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -14,13 +15,6 @@
 #include <vector>
 
 class StatTable;
-
-enum class ChartForm
-{
-    LogAxis, // focal lengths, aperture, ISO, exposure time: bars where their value lies
-    InOrder, // years in order, "Unknown" last
-    Ranked,  // camera and lens: most pictures first
-};
 
 // The form of a kind's chart.
 ChartForm chartForm(StatKind kind);

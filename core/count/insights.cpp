@@ -169,7 +169,8 @@ Insights computeInsights(const std::vector<InsightReading>& readings)
     return Insights{focalCoverage(readings), lensUsage(readings)};
 }
 
-std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places)
+std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
+                                            const std::vector<int>* places)
 {
     const StatTable* focal = tables[FocalLength];
     const StatTable* focal35 = tables[FocalLength35mm];
@@ -211,6 +212,14 @@ std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::v
             readings.push_back(reading(place));
     }
     return readings;
+}
+
+std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places)
+{
+    ConstTableSet read{};
+    for (size_t kind = 0; kind < tables.size(); ++kind)
+        read[kind] = tables[kind];
+    return trackedReadings(read, places);
 }
 
 QString focalRangeText(qint64 from, qint64 to)

@@ -71,6 +71,9 @@ Insights computeInsights(const std::vector<InsightReading>& readings);
 // The readings of the tables' counted values (places in the order added; all when places
 // is null), from the row each value went to; empty unless the Focal Length, 35 mm,
 // Aperture and Lens tables track their values.
+std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
+                                            const std::vector<int>* places = nullptr);
+// The same, of tables still being filled.
 std::vector<InsightReading> trackedReadings(const TableSet& tables,
                                             const std::vector<int>* places = nullptr);
 

@@ -1,36 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/selection.h"
 
+#include "core/count/tablekind.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-struct KindNames
-{
-    StatKind kind;
-    const char* name;
-    const char* title;
-};
-
-const KindNames kindNames[StatKindCount] = {
-    {FocalLength, "focal-length", "Focal length"},
-    {FocalLength35mm, "focal-length-35mm", "Focal length (35 mm)"},
-    {Aperture, "aperture", "Aperture"},
-    {Iso, "iso", "ISO"},
-    {ExposureTime, "exposure-time", "Exposure time"},
-    {Camera, "camera", "Camera"},
-    {Lens, "lens", "Lens"},
-    {Year, "year", "Year"},
-};
-
-// A row's label as the tables print it: the 35 mm table's "0" row is "Unknown" there.
-QString printedLabel(StatKind kind, const QString& label)
-{
-    if (kind == FocalLength35mm && label == QLatin1String("0"))
-        return QStringLiteral("Unknown");
-    return label;
-}
 
 // The highest row id of a table plus one: the size of an array indexed by row id.
 size_t idRange(const StatTable& table)
@@ -87,21 +63,17 @@ QString Selection::describe() const
 
 QString selectionKindTitle(StatKind kind)
 {
-    return QString::fromLatin1(kindNames[size_t(kind)].title);
+    return QString::fromLatin1(tableKind(kind).title);
 }
 
 QString selectionKindName(StatKind kind)
 {
-    return QString::fromLatin1(kindNames[size_t(kind)].name);
+    return QString::fromLatin1(tableKind(kind).name);
 }
 
 std::optional<StatKind> selectionKindFromName(const QString& name)
 {
-    for (const KindNames& k : kindNames) {
-        if (name == QLatin1String(k.name))
-            return k.kind;
-    }
-    return std::nullopt;
+    return tableKindFromName(name);
 }
 
 std::vector<int> SelectedPictures::places() const
@@ -136,7 +108,7 @@ SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& se
             bool found = false;
             for (unsigned i = 0; i < table.rowCount(); ++i) {
                 const StatRow* row = table.row(i);
-                if (printedLabel(StatKind(kind), row->label) == label) {
+                if (displayLabel(StatKind(kind), row->label) == label) {
                     chosenRow[size_t(row->id)] = 1;
                     found = true;
                 }
@@ -145,7 +117,7 @@ SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& se
                 pictures.unmatched.append(selectionKindTitle(StatKind(kind)) + QLatin1Char(' ') +
                                           label);
         }
-        const quint8 bit = quint8(1u << kind);
+        const TableBits bit = TableBits(1u << kind);
         const std::vector<int>& rowOf = table.valueRows();
         const size_t n = std::min(rowOf.size(), pictures.missed.size());
         for (size_t place = 0; place < n; ++place) {
@@ -153,7 +125,7 @@ SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& se
                 pictures.missed[place] |= bit;
         }
     }
-    for (quint8 m : pictures.missed)
+    for (TableBits m : pictures.missed)
         pictures.selected += m == 0;
     return pictures;
 }
@@ -167,7 +139,7 @@ void tabulateSelection(const ConstTableSet& tables, const Selection& selection,
         const StatTable& table = *tables[size_t(kind)];
         const bool ownRows = keepOwnRows && !selection.labels(StatKind(kind)).isEmpty();
         // A picture counts here when it misses no table's part, or only this table's own.
-        const quint8 ignored = ownRows ? quint8(1u << kind) : quint8(0);
+        const TableBits ignored = ownRows ? TableBits(1u << kind) : TableBits(0);
         counts.assign(idRange(table), 0);
         const std::vector<int>& rowOf = table.valueRows();
         if (pictures.missed.empty()) {

@@ -8,6 +8,7 @@
 
 #include "core/count/statkind.h"
 #include "core/count/stattable.h"
+#include "core/count/tally.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,6 @@
 #include <array>
 #include <optional>
 #include <vector>
-
-// The tables a selection reads, by StatKind; each must have tracked its values and have
-// got one value per counted picture, as addToTables gives them.
-using ConstTableSet = std::array<const StatTable*, StatKindCount>;
 
 // Rows chosen by their labels as the tables print them ("Unknown" included), per table. A
 // picture is selected when, for every table with chosen labels, it is counted in one of
@@ -56,12 +53,16 @@ QString selectionKindName(StatKind kind);
 // The table of a --where name, or nothing for a name that is not one.
 std::optional<StatKind> selectionKindFromName(const QString& name);
 
+// One bit per table, as a picture's tables miss a selection.
+using TableBits = quint16;
+static_assert(StatKindCount <= 16, "TableBits holds a bit per table");
+
 // Which counted pictures a selection takes, by their place in the order counted.
 struct SelectedPictures
 {
-    // One byte per counted picture: bit k set when the picture is not in table k's
+    // One entry per counted picture: bit k set when the picture is not in table k's
     // chosen rows (0 for a selected picture).
-    std::vector<quint8> missed;
+    std::vector<TableBits> missed;
     int selected = 0; // pictures with no bit set
     int counted = 0;  // every counted picture
     // The chosen labels that name no row with a counted picture, as "Lens RF 24-105".
@@ -73,8 +74,9 @@ struct SelectedPictures
     std::vector<int> places() const;
 };
 
-// Works out which counted pictures of the tables a selection takes; with an empty
-// selection every picture, without a per-picture vector.
+// Works out which counted pictures of the tables a selection takes (each table must have
+// tracked its values and got one value per counted picture, as addToTables gives them); with an
+// empty selection every picture, without a per-picture vector.
 SelectedPictures selectPictures(const ConstTableSet& tables, const Selection& selection);
 
 // Fills out[k] with table k's rows counted over the selected pictures only, as computed

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <utility>
 
 void StatTable::clear()
@@ -119,19 +120,56 @@ void StatTable::computePercents()
         r.percent = float(double(qint64(r.count) * 100) / double(totalCount));
 }
 
+namespace {
+
+bool valueBefore(const StatRow& a, const StatRow& b)
+{
+    if (a.key != b.key)
+        return a.key < b.key;
+    return a.label < b.label;
+}
+
+bool countBefore(const StatRow& a, const StatRow& b)
+{
+    return a.count > b.count;
+}
+
+} // namespace
+
 void StatTable::sortByValue()
 {
-    std::stable_sort(rows.begin(), rows.end(), [](const StatRow& a, const StatRow& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
-        return a.label < b.label;
-    });
+    std::stable_sort(rows.begin(), rows.end(), valueBefore);
 }
 
 void StatTable::sortByCount()
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const StatRow& a, const StatRow& b) { return a.count > b.count; });
+    std::stable_sort(rows.begin(), rows.end(), countBefore);
+}
+
+std::vector<unsigned> StatTable::valueOrder() const
+{
+    std::vector<unsigned> order(rows.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [this](unsigned a, unsigned b) { return valueBefore(rows[a], rows[b]); });
+    return order;
+}
+
+std::vector<unsigned> StatTable::shareOrder() const
+{
+    std::vector<unsigned> order = valueOrder();
+    std::stable_sort(order.begin(), order.end(),
+                     [this](unsigned a, unsigned b) { return countBefore(rows[a], rows[b]); });
+    return order;
+}
+
+std::vector<StatRow> StatTable::rowsAt(const std::vector<unsigned>& indexes) const
+{
+    std::vector<StatRow> copies;
+    copies.reserve(indexes.size());
+    for (unsigned i : indexes)
+        copies.push_back(rows[i]);
+    return copies;
 }
 
 std::vector<int> StatTable::valuesOfRow(int id) const

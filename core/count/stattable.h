@@ -63,6 +63,15 @@ public:
     // Stable sort by count, most first; equal counts keep their order.
     void sortByCount();
 
+    // The row indexes in value order: by key, then by label (UTF-16 order), ties as they
+    // stand; the order sortByValue gives.
+    std::vector<unsigned> valueOrder() const;
+    // The row indexes by count, most first, equal counts in value order; the order
+    // sortByValue then sortByCount gives.
+    std::vector<unsigned> shareOrder() const;
+    // Copies of the rows at the indexes, in their order.
+    std::vector<StatRow> rowsAt(const std::vector<unsigned>& indexes) const;
+
     // Number of rows.
     unsigned rowCount() const { return unsigned(rows.size()); }
     // The row at index, or null past the end; valid until the next add, sort or clear.

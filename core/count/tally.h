@@ -19,6 +19,8 @@ class StatTable;
 
 // The tables to fill, by StatKind; a null entry is not filled.
 using TableSet = std::array<StatTable*, StatKindCount>;
+// The tables to read, by StatKind.
+using ConstTableSet = std::array<const StatTable*, StatKindCount>;
 
 // Asks the filters in order about a reading: Filtered with only the make, the model and
 // the opening messages, or the reading's own outcome and values (before applyValueRules).

@@ -55,6 +55,14 @@ QString OutcomeCounts::summary(bool withPairs, bool withDates, const QLocale& nu
     return text;
 }
 
+ConstTableSet AnalysisResult::tableSet() const
+{
+    ConstTableSet set{};
+    for (int kind = 0; kind < StatKindCount; ++kind)
+        set[size_t(kind)] = &tables[size_t(kind)];
+    return set;
+}
+
 TableSet AnalysisResult::tableSet()
 {
     TableSet set{};
@@ -76,16 +84,6 @@ void AnalysisResult::clear()
     cacheWarnings.clear();
 }
 
-std::vector<int> AnalysisResult::filesOfRow(StatKind kind, int rowId) const
-{
-    std::vector<int> files;
-    for (int place : table(kind).valuesOfRow(rowId)) {
-        if (size_t(place) < countedFiles.size())
-            files.push_back(countedFiles[size_t(place)]);
-    }
-    return files;
-}
-
 void showInBothOrders(StatTable& table, const std::function<void(const StatTable&)>& byValue,
                       const std::function<void(const StatTable&)>& byCount)
 {
@@ -93,13 +91,6 @@ void showInBothOrders(StatTable& table, const std::function<void(const StatTable
     byValue(table);
     table.sortByCount();
     byCount(table);
-}
-
-QString displayLabel(StatKind kind, const QString& label)
-{
-    if (kind == FocalLength35mm && label == QLatin1String("0"))
-        return QStringLiteral("Unknown");
-    return label;
 }
 
 QString outcomeText(PictureOutcome outcome)

@@ -7,6 +7,7 @@
 
 #include "core/count/statkind.h"
 #include "core/count/stattable.h"
+#include "core/count/tablekind.h"
 #include "core/count/tally.h"
 
 #include <QHash>
@@ -115,6 +116,7 @@ public:
     const StatTable& table(StatKind kind) const { return tables[size_t(kind)]; }
     // Every table, for the reader and the exports.
     TableSet tableSet();
+    ConstTableSet tableSet() const;
     // Empties the tables and the counts, for a new analysis.
     void clear();
 
@@ -129,8 +131,6 @@ public:
     FileRecords fileRecords;
     // What went wrong with the reading cache, each a line for the user.
     QStringList cacheWarnings;
-    // The file-list indexes of the pictures counted in a table's row (by row id), when kept.
-    std::vector<int> filesOfRow(StatKind kind, int rowId) const;
 
 private:
     std::array<StatTable, StatKindCount> tables;
@@ -141,9 +141,5 @@ private:
 // as the exports write it.
 void showInBothOrders(StatTable& table, const std::function<void(const StatTable&)>& byValue,
                       const std::function<void(const StatTable&)>& byCount);
-
-// A row's label as shown and printed: "Unknown" for the 35 mm table's "0" row, the
-// label itself otherwise.
-QString displayLabel(StatKind kind, const QString& label);
 
 #endif
