@@ -14,9 +14,10 @@ enum StatKind
     Camera = 5,
     Lens = 6,
     Year = 7,
+    Rating = 8,
 };
 
-constexpr int StatKindCount = 8;
+constexpr int StatKindCount = 9;
 // The tables of the tab-separated text and the ".htm" page: FocalLength to Camera.
 constexpr int ClassicKindCount = 6;
 

@@ -87,6 +87,22 @@ const std::array<TableKind, StatKindCount>& kinds()
          ChartForm::InOrder,
          {},
          false},
+        {Rating,
+         "rating",
+         "rating",
+         "Rating",
+         "Rating",
+         "Rating",
+         "Stars",
+         "",
+         "",
+         false,
+         false,
+         KeyUnit::Whole,
+         false,
+         ChartForm::InOrder,
+         {},
+         false},
     }};
     return table;
 }

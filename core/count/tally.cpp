@@ -122,4 +122,6 @@ void addToTables(const PictureValues& v, const TableSet& tables)
         const int year = yearOf(v.dateText);
         t->addKeyed(year, year ? QString::number(year) : QStringLiteral("Unknown"));
     }
+    if (StatTable* t = tables[Rating])
+        t->addKeyed(v.rating, ratingLabel(v.rating));
 }
