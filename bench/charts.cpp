@@ -98,7 +98,8 @@ int main(int argc, char* argv[])
         chartFill.push_back(filled);
         chartPaint.push_back(painted);
         clock.restart();
-        const Insights answers = computeInsights(trackedReadings(result.tableSet()));
+        const Insights answers =
+            computeInsights(trackedReadings(result.tableSet(), nullptr, &result.lensFacts));
         insights.push_back(sinceMs(clock));
         if (answers.lenses.empty())
             return 1;

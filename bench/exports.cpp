@@ -79,7 +79,8 @@ int main(int argc, char* argv[])
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer clock;
         clock.start();
-        context.insights = computeInsights(trackedReadings(result.tableSet()));
+        context.insights =
+            computeInsights(trackedReadings(result.tableSet(), nullptr, &result.lensFacts));
         insightTimes.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::printf("%d pictures; rows per table:", pictures);

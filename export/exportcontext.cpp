@@ -24,3 +24,4 @@ QString kindName(StatKind kind)
 {
     return QString::fromLatin1(tableKind(kind).jsonName);
 }
+

@@ -7,7 +7,12 @@
 
 #include <QList>
 
+#include <functional>
+#include <memory>
+
+struct Comparison;
 class QIODevice;
+class ResultView;
 class QString;
 
 // Why the last write() failed.
@@ -47,6 +52,12 @@ public:
     // The folder, date, settings and outcomes of the analysis; the tab-separated text and
     // the ".htm" page do not write them.
     ExportContext context;
+    // The view the sections were taken from, kept while they point into it.
+    std::shared_ptr<const ResultView> view;
+    // Asked while write() waits for a FIFO's reader; true ends the wait as OpenFailed.
+    std::function<bool()> cancelled;
+    // Selections side by side, for the JSON and the report page; null for none.
+    std::shared_ptr<const Comparison> comparison;
 
 protected:
     // What write() does for a file name: writeTo() into a temporary file beside it, which
@@ -54,6 +65,8 @@ protected:
     // An existing file stays as it was when the export fails; no temporary file is left.
     // An existing device or FIFO is written in place, never replaced.
     bool saveAs(const QString& fileName);
+    // saveAs() for a name too long for QSaveFile's temporary one.
+    bool saveThroughShortName(const QString& fileName);
 
     ExportError lastError = ExportError::None;
 };

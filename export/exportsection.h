@@ -16,7 +16,7 @@ struct ExportSection
 {
     QString title;
     QString valueHeading;
-    StatTable* table = nullptr;
+    const StatTable* table = nullptr;
     std::optional<StatKind> kind = std::nullopt;
 };
 

@@ -31,7 +31,10 @@ bool FileListExporter::writeTo(QIODevice* device)
         if (!records.recorded(i))
             continue;
         const FileLabels l = records.labels(i);
-        QString line = CSVExporter::field(fsname::display(paths[i]));
+        // The path as the file system's bytes, so that it finds its file again, whatever
+        // its name's encoding; a name in UTF-8 (nearly all) is the same either way.
+        bytes += fsname::encode(CSVExporter::field(paths[i]));
+        QString line;
         for (const QString& text :
              {outcomeText(l.outcome), l.make, l.model, l.lens, l.focalLength, l.focalLength35mm,
               focal35FromText(l.focal35From), l.aperture, l.iso, l.exposureTime, l.taken}) {

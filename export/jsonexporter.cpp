@@ -3,6 +3,7 @@
 
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/view/comparison.h"
 
 #include <QIODevice>
 
@@ -44,7 +45,44 @@ template <typename T, typename F> QString orNull(const std::optional<T>& value, 
     return value ? format(*value) : QStringLiteral("null");
 }
 
-// "insights": the coverage ranges and the lens usage, one line each.
+// A lens range's number: as recorded, without trailing zeros.
+QString rangeNumber(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
+
+// One lens of "insights": its usage, its own range and largest apertures; null where unknown.
+QString lensObject(const LensUsage& l, bool keepers)
+{
+    const LensRange& r = l.range;
+    const QString range = r.known() ? QStringLiteral("{\"from\": %1, \"to\": %2, \"source\": %3}")
+                                          .arg(rangeNumber(r.from), rangeNumber(r.to),
+                                               JSONExporter::string(lensRangeSourceText(r.source)))
+                                    : QStringLiteral("null");
+    const QString maxAperture =
+        r.known() && r.hasApertures()
+            ? QStringLiteral("{\"atShort\": %1, \"atLong\": %2}")
+                  .arg(rangeNumber(r.apertureAtShort), rangeNumber(r.apertureAtLong))
+            : QStringLiteral("null");
+    return QStringLiteral("{\"label\": ") + JSONExporter::string(l.label) +
+           QStringLiteral(", \"count\": ") + QString::number(l.count) +
+           QStringLiteral(", \"percent\": ") + percentNumber(l.percent) +
+           QStringLiteral(", \"range\": ") + range + QStringLiteral(", \"maxAperture\": ") +
+           maxAperture + QStringLiteral(", \"shortest\": ") + tenthsNumber(l.shortest) +
+           QStringLiteral(", \"longest\": ") + tenthsNumber(l.longest) +
+           QStringLiteral(", \"atShortEnd\": ") + orNull(l.atShortEnd, percentNumber) +
+           QStringLiteral(", \"atLongEnd\": ") + orNull(l.atLongEnd, percentNumber) +
+           QStringLiteral(", \"favourite\": ") + orNull(l.favourite, tenthsNumber) +
+           QStringLiteral(", \"favourite35mm\": ") + orNull(l.favourite35mm, tenthsNumber) +
+           QStringLiteral(", \"widest\": ") + tenthsNumber(l.widest) +
+           QStringLiteral(", \"wideOpen\": ") + orNull(l.wideOpen, percentNumber) +
+           (keepers ? QStringLiteral(", \"keepers\": ") + orNull(l.keepers, percentNumber)
+                    : QString()) +
+           QLatin1Char('}');
+}
+
+// "insights": the coverage ranges, the pictures they leave out and the lens usage, one
+// line each.
 QString insightsObject(const Insights& insights)
 {
     QString text = QStringLiteral("  \"insights\": {\n    \"coverage\": [");
@@ -56,24 +94,64 @@ QString insightsObject(const Insights& insights)
                     .arg(tenthsNumber(r.from), tenthsNumber(r.to));
     }
     text += QLatin1String(insights.coverage.empty() ? "],\n" : "\n    ],\n");
+    text += QStringLiteral("    \"without35mm\": %1,\n    \"implausible35mm\": %2,\n")
+                .arg(insights.without35mm)
+                .arg(insights.implausible35mm);
     text += QStringLiteral("    \"lenses\": [");
-    for (size_t i = 0; i < insights.lenses.size(); ++i) {
-        const LensUsage& l = insights.lenses[i];
-        text += QLatin1String(i ? ",\n      {\"label\": " : "\n      {\"label\": ") +
-                JSONExporter::string(l.label) + QStringLiteral(", \"count\": ") +
-                QString::number(l.count) + QStringLiteral(", \"percent\": ") +
-                percentNumber(l.percent) + QStringLiteral(", \"shortest\": ") +
-                tenthsNumber(l.shortest) + QStringLiteral(", \"longest\": ") +
-                tenthsNumber(l.longest) + QStringLiteral(", \"atShortEnd\": ") +
-                orNull(l.atShortEnd, percentNumber) + QStringLiteral(", \"atLongEnd\": ") +
-                orNull(l.atLongEnd, percentNumber) + QStringLiteral(", \"favourite\": ") +
-                orNull(l.favourite, tenthsNumber) + QStringLiteral(", \"favourite35mm\": ") +
-                orNull(l.favourite35mm, tenthsNumber) + QStringLiteral(", \"widest\": ") +
-                tenthsNumber(l.widest) + QStringLiteral(", \"wideOpen\": ") +
-                percentNumber(l.wideOpen) + QLatin1Char('}');
-    }
+    for (size_t i = 0; i < insights.lenses.size(); ++i)
+        text += QLatin1String(i ? ",\n      " : "\n      ") +
+                lensObject(insights.lenses[i], insights.rated);
     text += QLatin1String(insights.lenses.empty() ? "]\n  }\n" : "\n    ]\n  }\n");
     return text;
+}
+
+// The lines of a JSON text after the first, indented by pad more: strings hold no line
+// ends, so lines are the layout's.
+QString indented(const QString& text, const QString& pad)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1Char('\n') + pad);
+    return out;
+}
+
+// "comparison": the selections, every table with a count and a share per selection, and
+// each selection's insights with the fields of "insights".
+QString comparisonObject(const Comparison& comparison)
+{
+    const auto numbers = [](const auto& values, auto format) {
+        QStringList cells;
+        for (const auto value : values)
+            cells << format(value);
+        return QLatin1Char('[') + cells.join(QLatin1String(", ")) + QLatin1Char(']');
+    };
+    const auto count = [](int n) { return QString::number(n); };
+    QStringList names;
+    for (const QString& name : comparison.names)
+        names << JSONExporter::string(name);
+    QString text = QStringLiteral("  \"comparison\": {\n    \"selections\": [") +
+                   names.join(QLatin1String(", ")) + QStringLiteral("],\n    \"tables\": [");
+    for (size_t t = 0; t < comparison.tables.size(); ++t) {
+        const ComparisonTable& table = comparison.tables[t];
+        text += QLatin1String(t ? ",\n      {\"kind\": " : "\n      {\"kind\": ") +
+                JSONExporter::string(kindName(table.kind)) + QStringLiteral(", \"rows\": [");
+        for (size_t r = 0; r < table.rows.size(); ++r) {
+            const ComparisonRow& row = table.rows[r];
+            text += QLatin1String(r ? ",\n        {\"label\": " : "\n        {\"label\": ") +
+                    JSONExporter::string(row.label) + QStringLiteral(", \"pictures\": ") +
+                    numbers(row.pictures, count) + QStringLiteral(", \"percent\": ") +
+                    numbers(row.percent, percentNumber) + QLatin1Char('}');
+        }
+        text += QLatin1String(table.rows.empty() ? "]}" : "\n      ]}");
+    }
+    text += QStringLiteral("\n    ],\n    \"insights\": [");
+    const QString insightsKey = QStringLiteral("  \"insights\": ");
+    for (size_t s = 0; s < comparison.views.size(); ++s) {
+        QString entry = insightsObject(comparison.views[s]->insights()).mid(insightsKey.size());
+        entry.chop(1); // its line end
+        text +=
+            QLatin1String(s ? ",\n      " : "\n      ") + indented(entry, QStringLiteral("    "));
+    }
+    return text + QStringLiteral("\n    ]\n  }\n");
 }
 
 } // namespace
@@ -151,6 +229,28 @@ bool JSONExporter::write()
     return saveAs(fileName);
 }
 
+namespace {
+
+// The catalogs and their kinds; "" without one, so that such exports stay as they were.
+QString catalogsText(const ExportContext& context)
+{
+    QStringList entries;
+    for (int i = 0; i < context.request.catalogs.size(); ++i) {
+        entries << QStringLiteral("{\"file\": ") +
+                       JSONExporter::string(context.request.catalogs[i]) +
+                       QStringLiteral(", \"kind\": ") +
+                       JSONExporter::string(
+                           context.catalogKinds.value(i, QStringLiteral("unknown"))) +
+                       QLatin1Char('}');
+    }
+    if (entries.isEmpty())
+        return QString();
+    return QStringLiteral(",\n    \"catalogs\": [") + entries.join(QLatin1String(", ")) +
+           QLatin1Char(']');
+}
+
+} // namespace
+
 bool JSONExporter::writeTo(QIODevice* device)
 {
     const AnalysisRequest& request = context.request;
@@ -182,12 +282,16 @@ bool JSONExporter::writeTo(QIODevice* device)
         // Only when on, so that a run without them exports what it always did.
         (request.makerNotes ? QStringLiteral(",\n    \"makerNotes\": true") : QString()) +
         (request.countIncomplete ? QStringLiteral(",\n    \"countIncomplete\": true") : QString()) +
+        (request.excludeRejected ? QStringLiteral(",\n    \"excludeRejected\": true") : QString()) +
+        (request.keeperRating != 1
+             ? QStringLiteral(",\n    \"keeperRating\": %1").arg(request.keeperRating)
+             : QString()) +
         QStringLiteral(",\n    \"takenFrom\": ") + date(request.takenFrom) +
         QStringLiteral(",\n    \"takenUntil\": ") + date(request.takenUntil) +
         (request.exclude.isEmpty()
              ? QString()
              : QStringLiteral(",\n    \"exclude\": ") + list(request.exclude)) +
-        whereText(context.where) + QStringLiteral("\n  },\n");
+        catalogsText(context) + whereText(context.where) + QStringLiteral("\n  },\n");
 
     text += QStringLiteral("  \"totals\": {\"files\": %1, \"counted\": %2, \"filteredOut\": %3, "
                            "\"unusable\": %4, \"unreadable\": %5")
@@ -200,6 +304,8 @@ bool JSONExporter::writeTo(QIODevice* device)
         text += QStringLiteral(", \"pairDuplicates\": %1").arg(outcomes.pairDuplicates);
     if (request.hasDateRange())
         text += QStringLiteral(", \"outsideDates\": %1").arg(outcomes.outsideDates);
+    if (request.excludeRejected)
+        text += QStringLiteral(", \"rejected\": %1").arg(outcomes.rejected);
     text += QStringLiteral("},\n  \"tables\": [");
 
     for (qsizetype s = 0; s < sections.size(); ++s) {
@@ -226,7 +332,12 @@ bool JSONExporter::writeTo(QIODevice* device)
         text += QLatin1String(rows ? "\n      ]\n    }" : "]\n    }");
     }
     text += QLatin1String(sections.isEmpty() ? "],\n" : "\n  ],\n");
-    text += insightsObject(context.insights) + QStringLiteral("}\n");
+    text += insightsObject(context.insights);
+    if (comparison && !comparison->isEmpty()) {
+        text.insert(text.size() - 1, QLatin1Char(','));
+        text += comparisonObject(*comparison);
+    }
+    text += QStringLiteral("}\n");
     const QByteArray bytes = text.toUtf8();
     return device->write(bytes) == bytes.size();
 }

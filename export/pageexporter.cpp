@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "export/pageexporter.h"
 
+#include "export/comparisonpage.h"
 #include "export/pagestyle.h"
 
 #include "core/count/chartscale.h"
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/view/comparison.h"
 
 #include <QIODevice>
 
@@ -67,6 +69,10 @@ QString optionsText(const AnalysisRequest& request)
         options << QStringLiteral("values from the maker notes");
     if (request.countIncomplete)
         options << QStringLiteral("incomplete pictures counted");
+    if (request.excludeRejected)
+        options << QStringLiteral("rejected pictures left out");
+    if (request.keeperRating != 1)
+        options << QStringLiteral("keepers from %1 stars").arg(request.keeperRating);
     if (request.hasDateRange()) {
         QString range = QStringLiteral("taken");
         if (request.takenFrom.isValid())
@@ -134,6 +140,7 @@ QString outcomesTable(const ExportContext& context)
         {"Unreadable", o.unreadable, true},
         {"Pair duplicates", o.pairDuplicates, context.request.pairsOnce},
         {"Outside the dates", o.outsideDates, context.request.hasDateRange()},
+        {"Rejected", o.rejected, context.request.excludeRejected},
     };
     QString text = QStringLiteral("<table class=\"outcomes\">\n<thead><tr><th scope=\"col\">"
                                   "Files</th><th scope=\"col\" class=\"num\">Number</th></tr>"
@@ -371,21 +378,23 @@ QString insightsSection(const Insights& insights)
             text += QStringLiteral("<li>") + html(coverageLine(range)) + QStringLiteral("</li>\n");
         text += QStringLiteral("</ul>\n");
     }
+    for (const QString& note : coverageNotes(insights))
+        text += QStringLiteral("<p class=\"count\">") + html(note) + QStringLiteral(".</p>\n");
     text += QStringLiteral("<h3>Lens usage</h3>\n<div class=\"scroll\">\n<table class=\"lenses\">\n"
                            "<thead><tr>");
-    const QStringList headings = lensUsageHeadings();
+    const QStringList headings = lensUsageHeadings(insights.rated);
     for (qsizetype c = 0; c < headings.size(); ++c) {
         text += QStringLiteral("<th scope=\"col\"") + QLatin1String(c ? " class=\"num\">" : ">") +
                 html(headings[c]) + QStringLiteral("</th>");
     }
     text += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (const LensUsage& lens : insights.lenses) {
-        const QStringList cells = lensUsageCells(lens);
+        const QStringList cells = lensUsageCells(lens, insights.rated);
         text += QStringLiteral("<tr>");
         for (qsizetype c = 0; c < cells.size(); ++c) {
             // The favourite with its 35 mm value is the one long cell that may wrap.
             text += QLatin1String(c == 0   ? "<td>"
-                                  : c == 6 ? "<td class=\"num wraps\">"
+                                  : c == 7 ? "<td class=\"num wraps\">"
                                            : "<td class=\"num\">") +
                     html(cells[c]) + QStringLiteral("</td>");
         }
@@ -461,7 +470,11 @@ bool PageExporter::writeTo(QIODevice* device)
     }
     text += QStringLiteral("</section>\n") + insightsSection(context.insights);
 
-    for (qsizetype s = 0; s < sections.size(); ++s) {
+    // Compared, the tables show the selections side by side instead.
+    const bool compared = comparison && !comparison->isEmpty();
+    if (compared)
+        text += comparisonSections(*comparison);
+    for (qsizetype s = 0; !compared && s < sections.size(); ++s) {
         const ExportSection& section = sections[s];
         text += QStringLiteral("<section id=\"table-%1\">\n<h2>%2</h2>\n")
                     .arg(s + 1)

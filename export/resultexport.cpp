@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <utility>
+
 ExportFormat exportFormatFor(const QString& fileName)
 {
     const auto endsWith = [&fileName](const char* ending) {
@@ -57,7 +59,7 @@ QString withFilterSuffix(const QString& fileName, const QString& filter)
     return match.hasMatch() ? fileName + QLatin1Char('.') + match.captured(1) : fileName;
 }
 
-QList<ExportSection> allSections(const TableSet& tables)
+QList<ExportSection> allSections(const ConstTableSet& tables)
 {
     QList<ExportSection> sections;
     for (int kind = 0; kind < StatKindCount; ++kind) {
@@ -69,7 +71,7 @@ QList<ExportSection> allSections(const TableSet& tables)
     return sections;
 }
 
-QList<ExportSection> resultSections(const TableSet& tables)
+QList<ExportSection> resultSections(const ConstTableSet& tables)
 {
     QList<ExportSection> sections;
     for (const ExportSection& section : allSections(tables)) {
@@ -79,9 +81,31 @@ QList<ExportSection> resultSections(const TableSet& tables)
     return sections;
 }
 
-QList<ExportSection> exportSections(ExportFormat format, const TableSet& tables)
+QList<ExportSection> exportSections(ExportFormat format, const ConstTableSet& tables)
 {
     if (format == ExportFormat::Tab || format == ExportFormat::Html)
         return resultSections(tables);
     return allSections(tables);
+}
+
+QList<ExportSection> resultSections(const TableSet& tables)
+{
+    return resultSections(readOnly(tables));
+}
+
+QList<ExportSection> allSections(const TableSet& tables)
+{
+    return allSections(readOnly(tables));
+}
+
+QList<ExportSection> exportSections(ExportFormat format, const TableSet& tables)
+{
+    return exportSections(format, readOnly(tables));
+}
+
+void exportView(Exporter& exporter, ExportFormat format, std::shared_ptr<const ResultView> view)
+{
+    exporter.sections = exportSections(format, view->tables(RowOrder::Share));
+    exporter.context = view->exportContext();
+    exporter.view = std::move(view);
 }

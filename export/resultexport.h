@@ -6,6 +6,7 @@
 // which sections the tables make.
 
 #include "core/count/tally.h"
+#include "core/view/resultview.h"
 #include "export/exporter.h"
 
 #include <QList>
@@ -41,13 +42,22 @@ QString withFilterSuffix(const QString& fileName, const QString& filter);
 // The six tables as sections in StatKind order, titled "Focal Length",
 // "Focal Length (35mm equivalent)", "Aperture", "ISO", "Exposure Time" and "Camera".
 // A null table makes a section without rows.
-QList<ExportSection> resultSections(const TableSet& tables);
+QList<ExportSection> resultSections(const ConstTableSet& tables);
 
 // Every table as a section in StatKind order: the six of resultSections, then "Lens" and
 // "Year"; for the printed report and the richer exports.
-QList<ExportSection> allSections(const TableSet& tables);
+QList<ExportSection> allSections(const ConstTableSet& tables);
 
 // The sections a format writes: resultSections for Tab and Html, allSections otherwise.
+QList<ExportSection> exportSections(ExportFormat format, const ConstTableSet& tables);
+
+// The same, of writable tables.
+QList<ExportSection> resultSections(const TableSet& tables);
+QList<ExportSection> allSections(const TableSet& tables);
 QList<ExportSection> exportSections(ExportFormat format, const TableSet& tables);
+
+// Sets the exporter to write a view: its tables in share order as sections of the format
+// (exportSections), its export context, and the view itself, kept while the exporter lives.
+void exportView(Exporter& exporter, ExportFormat format, std::shared_ptr<const ResultView> view);
 
 #endif

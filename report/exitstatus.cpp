@@ -14,6 +14,8 @@ ExitStatus refusalStatus(Refusal refusal)
         return ExitUnreadableFolder;
     case Refusal::NoFiles:
         return ExitNoFiles;
+    case Refusal::BadCatalog:
+        return ExitUsage;
     }
     return ExitOk;
 }
@@ -27,7 +29,7 @@ QString exitStatusHelp()
     };
     const Line lines[] = {
         {ExitOk, QStringLiteral("the report was written")},
-        {ExitUsage, QStringLiteral("wrong command line")},
+        {ExitUsage, QStringLiteral("wrong command line, or a catalog that cannot be read")},
         {ExitNoFolder, refusalMessage(Refusal::NoFolder)},
         {ExitInvalidFolder, refusalMessage(Refusal::InvalidFolder)},
         {ExitNoFiles, refusalMessage(Refusal::NoFiles)},

@@ -26,6 +26,9 @@ void installInterruptionHandlers()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that closes early (| head) makes the writes fail: "Could not write", not
+    // death by SIGPIPE without a word.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool interruptionRequested()

@@ -4,7 +4,7 @@
 
 // SIGINT and SIGTERM only raise a flag; the run polls it and stops cleanly.
 
-// Installs the handlers for SIGINT and SIGTERM.
+// Installs the handlers for SIGINT and SIGTERM, and ignores SIGPIPE.
 void installInterruptionHandlers();
 
 // True once SIGINT or SIGTERM has arrived.

@@ -8,7 +8,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -20,6 +23,38 @@ QString usageError(const QString& message)
     return message + QStringLiteral("\nTry 'lenstally-report --help' for more information.\n");
 }
 
+// The file as the system finds it: links and "." resolved where it exists.
+QString fileIdentity(const QString& name)
+{
+    const QFileInfo info(name);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// The refusal of two exports naming one file, of which the second would silently replace
+// the first; "" when every export has a file of its own. Standard output is checked apart.
+QString sharedExportTarget(const ReportOptions& options)
+{
+    const std::pair<const char*, QString> targets[] = {
+        {"tsv", options.tsvFile}, {"html", options.htmlFile}, {"page", options.pageFile},
+        {"csv", options.csvFile}, {"json", options.jsonFile}, {"files", options.filesFile},
+    };
+    for (size_t i = 0; i < std::size(targets); ++i) {
+        const QString& first = targets[i].second;
+        if (first.isEmpty() || first == QLatin1String("-"))
+            continue;
+        for (size_t j = i + 1; j < std::size(targets); ++j) {
+            const QString& second = targets[j].second;
+            if (second.isEmpty() || second == QLatin1String("-") ||
+                fileIdentity(first) != fileIdentity(second))
+                continue;
+            return QStringLiteral("--%1 and --%2 name the same file: %3")
+                .arg(QLatin1String(targets[i].first), QLatin1String(targets[j].first), first);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 
 ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* options, QString* text)
@@ -27,8 +62,9 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Counts the pictures below FOLDER by focal length, 35 mm focal length, aperture, ISO, "
-        "exposure time, camera, lens and year, as the Lenstally window does, and prints the "
-        "eight tables."));
+        "exposure time, camera, lens, year, hour, weekday and month, as the Lenstally window "
+        "does, and prints the tables. Times are the camera's local time as the picture states "
+        "it; OffsetTimeOriginal is not applied."));
     parser.addPositionalArgument(
         QStringLiteral("FOLDER"),
         QStringLiteral("The folder to analyse, with its subfolders; several may be given, and a "
@@ -69,18 +105,19 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
                        "FILE (\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption csv(QStringLiteral("csv"),
-                                 QStringLiteral("Also write the eight tables as CSV to FILE "
+                                 QStringLiteral("Also write every table as CSV to FILE "
                                                 "(\"-\": standard output, instead of the tables)."),
                                  QStringLiteral("FILE"));
     const QCommandLineOption json(
         QStringLiteral("json"),
-        QStringLiteral("Also write settings, outcomes and the eight tables as JSON to FILE "
+        QStringLiteral("Also write settings, outcomes and every table as JSON to FILE "
                        "(\"-\": standard output, instead of the tables)."),
         QStringLiteral("FILE"));
     const QCommandLineOption files(
         QStringLiteral("files"),
         QStringLiteral("Also write one CSV row per file (its outcome and values) to FILE "
-                       "(\"-\": standard output, instead of the tables)."),
+                       "(\"-\": standard output, instead of the tables); each path as the "
+                       "file system's bytes, so that a name not in UTF-8 finds its file."),
         QStringLiteral("FILE"));
     const QCommandLineOption byValue(
         QStringLiteral("by-value"), QStringLiteral("Print the tables sorted by value, not share."));
@@ -121,15 +158,32 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("taken-until"),
         QStringLiteral("Count only pictures taken on or before DATE (YYYY-MM-DD)."),
         QStringLiteral("DATE"));
+    QStringList kindNames;
+    for (int k = 0; k < StatKindCount; ++k)
+        kindNames.append(selectionKindName(StatKind(k)));
     const QCommandLineOption where(
         QStringLiteral("where"),
         QStringLiteral("Tabulate and export only the pictures counted in the row LABEL of the "
-                       "table KIND (focal-length, focal-length-35mm, aperture, iso, "
-                       "exposure-time, camera, lens, year), LABEL as the tables print it; "
-                       "repeatable: rows of one KIND are OR-ed, KINDs AND-ed."),
+                       "table KIND (%1), LABEL as the tables print it; repeatable: rows of one "
+                       "KIND are OR-ed, KINDs AND-ed.")
+            .arg(kindNames.join(QStringLiteral(", "))),
         QStringLiteral("KIND=LABEL"));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("Also compare the counted pictures of SELECTION with those of the other "
+                       "--compare selections (two to four), every table with a column per "
+                       "selection; a SELECTION is KIND=LABEL as for --where, several joined "
+                       "by \"&\" and AND-ed (\"camera=Canon - EOS R6&year=2024\"); the "
+                       "printed tables, the report page and the JSON show them side by side."),
+        QStringLiteral("SELECTION"));
     const QCommandLineOption jobs(
         QStringLiteral("jobs"), QStringLiteral("Read N pictures at once (default: one per core)."),
+        QStringLiteral("N"));
+    const QCommandLineOption reads(
+        QStringLiteral("reads"),
+        QStringLiteral("Keep N file reads in flight apart from the reading threads, 1 to 256 "
+                       "(default: 64 on network and FUSE file systems, else 1; --jobs 1 "
+                       "--reads 1 reads one file at a time)."),
         QStringLiteral("N"));
     const QCommandLineOption noCache(
         QStringLiteral("no-cache"),
@@ -143,48 +197,42 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         QStringLiteral("exclude"),
         QStringLiteral("Leave out the folders and files whose name matches PATTERN (\"*\", "
                        "\"?\", \"[...]\", case-sensitive); a PATTERN with \"/\" matches the "
-                       "path below FOLDER. May be given several times."),
+                       "path below FOLDER (\"./2019\": 2019 right below it). May be given several "
+                       "times."),
         QStringLiteral("PATTERN"));
     const QCommandLineOption exiv2Only(
         QStringLiteral("exiv2-only"),
         QStringLiteral("Read every picture with Exiv2 alone, not with the fast reader of common "
-                       "layouts (for diagnosis and comparison; the results are the same)."));
-    parser.addOptions({jpeg,
-                       tiff,
-                       raw,
-                       noRaw,
-                       heif,
-                       make,
-                       exceptMake,
-                       model,
-                       exceptModel,
-                       tsv,
-                       html,
-                       page,
-                       csv,
-                       json,
-                       files,
-                       byValue,
-                       quiet,
-                       verbose,
-                       jobs,
-                       estimate35mm,
-                       pairsOnce,
-                       makerNotes,
-                       countIncomplete,
-                       takenFrom,
-                       takenUntil,
-                       where,
-                       noCache,
-                       cache,
-                       exiv2Only,
-                       exclude,
-                       excludeRejected,
+                       "layouts, and past the reading cache (for diagnosis and comparison; the "
+                       "tables are the same, the library's messages may differ: the fast "
+                       "reader draws none)."));
+    parser.addOptions({jpeg,        tiff,       raw,
+                       noRaw,       heif,       make,
+                       exceptMake,  model,      exceptModel,
+                       tsv,         html,       page,
+                       csv,         json,       files,
+                       byValue,     quiet,      verbose,
+                       jobs,        reads,      estimate35mm,
+                       pairsOnce,   makerNotes, countIncomplete,
+                       takenFrom,   takenUntil, where,
+                       compare,     noCache,    cache,
+                       exiv2Only,   exclude,    excludeRejected,
                        keeperRating});
     const QCommandLineOption insights(
         QStringLiteral("insights"),
         QStringLiteral("Also print the focal coverage and the lens usage after the tables."));
     parser.addOption(insights);
+    const QCommandLineOption catalog(
+        QStringLiteral("catalog"),
+        QStringLiteral("Also count the pictures of the Lightroom Classic, darktable or digiKam "
+                       "catalog FILE (only read); FOLDER may then be left out. May be given "
+                       "several times."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption readMissing(
+        QStringLiteral("read-missing"),
+        QStringLiteral("Read a catalog picture's file, where it is reachable, for the values "
+                       "the catalog lacks."));
+    parser.addOptions({catalog, readMissing});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
 
@@ -209,8 +257,8 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
     }
     // A second --make would silently replace the first: refuse it rather than guess.
     for (const QCommandLineOption* option :
-         {&make, &model, &tsv, &html, &page, &csv, &json, &files, &jobs, &takenFrom, &takenUntil,
-          &cache, &keeperRating}) {
+         {&make, &model, &tsv, &html, &page, &csv, &json, &files, &jobs, &reads, &takenFrom,
+          &takenUntil, &cache, &keeperRating}) {
         if (parser.values(*option).size() > 1) {
             const QString name = QStringLiteral("--") + option->names().constFirst();
             *text = usageError(name + QStringLiteral(" can be given only once") +
@@ -310,20 +358,35 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
         return ParseResult::Error;
     }
     result.exiv2Only = parser.isSet(exiv2Only);
+    result.analysis.catalogs = parser.values(catalog);
+    result.analysis.readMissing = parser.isSet(readMissing);
+    if (result.analysis.catalogs.contains(QString())) {
+        *text = usageError(QStringLiteral("--catalog needs a file name."));
+        return ParseResult::Error;
+    }
     for (const QString& value : parser.values(where)) {
-        const qsizetype equals = value.indexOf(QLatin1Char('='));
-        const std::optional<StatKind> kind =
-            selectionKindFromName(equals < 0 ? value : value.left(equals));
-        if (equals < 0 || !kind) {
-            QStringList kinds;
-            for (int k = 0; k < StatKindCount; ++k)
-                kinds.append(selectionKindName(StatKind(k)));
+        if (!addSelectionTerm(value, &result.where)) {
             *text =
                 usageError(QStringLiteral("--where needs KIND=LABEL, KIND one of %1; not \"%2\".")
-                               .arg(kinds.join(QStringLiteral(", ")), value));
+                               .arg(kindNames.join(QStringLiteral(", ")), value));
             return ParseResult::Error;
         }
-        result.where.add(*kind, value.mid(equals + 1));
+    }
+    result.compare = parser.values(compare);
+    for (const QString& value : result.compare) {
+        const std::optional<Selection> selection = parseSelection(value);
+        if (!selection) {
+            *text = usageError(QStringLiteral("--compare needs KIND=LABEL, several joined by "
+                                              "\"&\", KIND one of %1; not \"%2\".")
+                                   .arg(kindNames.join(QStringLiteral(", ")), value));
+            return ParseResult::Error;
+        }
+        result.compareSelections.push_back(*selection);
+    }
+    if (!result.compare.isEmpty() && (result.compare.size() < 2 || result.compare.size() > 4)) {
+        *text = usageError(QStringLiteral("--compare needs two to four selections, not %1.")
+                               .arg(result.compare.size()));
+        return ParseResult::Error;
     }
     result.analysis.cacheFile = parser.isSet(noCache) ? QString()
                                 : parser.isSet(cache) ? last(cache)
@@ -336,10 +399,23 @@ ParseResult parseReportOptions(const QStringList& arguments, ReportOptions* opti
             return ParseResult::Error;
         }
     }
+    if (parser.isSet(reads)) {
+        bool ok = false;
+        result.analysis.reads = last(reads).toInt(&ok);
+        if (!ok || result.analysis.reads < 1 || result.analysis.reads > 256) {
+            *text = usageError(QStringLiteral("--reads needs a number from 1 to 256."));
+            return ParseResult::Error;
+        }
+    }
     // Two documents interleaved on one stream would be neither.
     if (toStandardOutput > 1) {
         *text = usageError(QStringLiteral("Only one of --tsv, --html, --page, --csv, --json and "
                                           "--files can write to \"-\"."));
+        return ParseResult::Error;
+    }
+    const QString shared = sharedExportTarget(result);
+    if (!shared.isEmpty()) {
+        *text = usageError(shared + QLatin1Char('.'));
         return ParseResult::Error;
     }
     *options = result;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // What one lenstally-report run is asked to do; the defaults are the window's.
 struct ReportOptions
 {
@@ -24,6 +26,8 @@ struct ReportOptions
     bool verbose = false;   // print the library's messages, each with its file's path
     bool exiv2Only = false; // read every picture with Exiv2, never with the fast reader
     Selection where;        // --where: the rows the tables and exports are narrowed to
+    QStringList compare;    // --compare: the selections as given, none or two to four
+    std::vector<Selection> compareSelections; // and as parsed, in the same order
 };
 
 // What the command line asks for.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "reportrun.h"
 
+#include "core/catalog/catalog.h"
+
 #include "exitstatus.h"
 #include "progressformat.h"
 #include "textformat.h"
@@ -47,15 +49,32 @@ int ReportRun::exec()
             return ExitOpenFailed;
         }
     }
+    // A catalog that is none we read is refused before the walk, as a wrong argument is.
+    for (const QString& catalog : options.analysis.catalogs) {
+        CatalogKind kind;
+        QString why;
+        if (!checkCatalog(catalog, &kind, &why)) {
+            message(catalogRefusalLine(catalog, why));
+            return ExitUsage;
+        }
+    }
     if (!analyse())
         return ExitInterrupted;
     const Refusal refusal = session.refusal();
+    if (refusal == Refusal::BadCatalog) {
+        message(session.catalogFailure());
+        return ExitUsage;
+    }
     if (refusal != Refusal::None) {
         message(refusalLine(refusal, refusedFolder(options.analysis, refusal)));
         return refusalStatus(refusal);
     }
-    if (!options.where.isEmpty())
-        narrowToSelection();
+    view =
+        ResultView::make(session.result(), options.analysis, session.finishedAt(), options.where);
+    for (const QString& row : view->pictures().unmatched)
+        message(QStringLiteral("No counted picture has ") + row);
+    if (!options.compare.isEmpty())
+        compare();
     const int status = writeResults();
     if (status != ExitInterrupted)
         printSummary();
@@ -64,9 +83,14 @@ int ReportRun::exec()
 
 int ReportRun::writeResults()
 {
-    QString text = sortedTablesText();
-    if (options.insights)
-        text += QLatin1Char('\n') + insightsText(insights());
+    QString text = comparison ? comparisonText(*comparison) : sortedTablesText();
+    if (options.insights && comparison) {
+        for (size_t s = 0; s < comparison->views.size(); ++s)
+            text += QLatin1Char('\n') + printableText(comparison->names.value(qsizetype(s))) +
+                    QStringLiteral(":\n") + insightsText(comparison->views[s]->insights());
+    } else if (options.insights) {
+        text += QLatin1Char('\n') + insightsText(view->insights());
+    }
     // In the order of the options' help; the first failure ends the run.
     const std::pair<ExportFormat, QString> exports[] = {
         {ExportFormat::Tab, options.tsvFile},   {ExportFormat::Html, options.htmlFile},
@@ -95,6 +119,7 @@ int ReportRun::writeResults()
         if (interrupted())
             return ExitInterrupted;
         FileListExporter list(options.filesFile, session.files(), session.result().fileRecords);
+        const std::vector<char> selectedFiles = view->selectedFiles(int(session.files().size()));
         if (!options.where.isEmpty())
             list.setSelectedFiles(&selectedFiles);
         return writeExport(&list, options.filesFile);
@@ -107,8 +132,8 @@ bool ReportRun::analyse()
     if (!options.filesFile.isEmpty())
         session.setKeepFileRecords(true);
     // The insights are worked out from the row each picture went to.
-    if (!options.where.isEmpty() || options.insights || !options.pageFile.isEmpty() ||
-        !options.jsonFile.isEmpty())
+    if (!options.where.isEmpty() || !options.compare.isEmpty() || options.insights ||
+        !options.pageFile.isEmpty() || !options.jsonFile.isEmpty())
         session.setKeepPictures(true);
     if (options.verbose) {
         session.setMessageSink([this](const QString& path, const QStringList& said) {
@@ -170,10 +195,12 @@ void ReportRun::printSummary()
         return;
     const OutcomeCounts& counts = result.outcomes;
     message(session.summary());
+    if (!session.catalogs().empty())
+        message(session.catalogLine());
     if (!options.where.isEmpty()) {
         message(QStringLiteral("Showing %1 of %2 counted pictures: %3")
-                    .arg(selected.selected)
-                    .arg(selected.counted)
+                    .arg(view->pictures().selected)
+                    .arg(view->pictures().counted)
                     .arg(options.where.describe()));
     }
     if (counts.withMessages > 0 && !options.verbose) {
@@ -190,19 +217,14 @@ void ReportRun::printSummary()
 
 QString ReportRun::sortedTablesText()
 {
-    const QList<ExportSection> sections = allSections(shownTables());
-    // As the window's results display; the tables stay sorted by count for the exports.
+    const RowOrder order = options.byValue ? RowOrder::Value : RowOrder::Share;
     QString text;
     for (int kind = 0; kind < StatKindCount; ++kind) {
-        const ExportSection& section = sections[kind];
-        const std::function<void(const StatTable&)> print = [&](const StatTable& table) {
-            text += tableText(section.title, section.valueHeading, table, StatKind(kind));
-        };
-        const std::function<void(const StatTable&)> skip = [](const StatTable&) {};
+        const TableKind& k = tableKind(StatKind(kind));
         if (kind > 0)
             text += QLatin1Char('\n');
-        showInBothOrders(*shownTables()[size_t(kind)], options.byValue ? print : skip,
-                         options.byValue ? skip : print);
+        text += tableText(QString::fromLatin1(k.exportTitle), QString::fromLatin1(k.valueHeading),
+                          view->table(StatKind(kind), order), StatKind(kind));
     }
     return text;
 }
@@ -213,21 +235,11 @@ int ReportRun::exportTo(ExportFormat format, const QString& fileName)
         return ExitInterrupted;
     // The report picks the format by option, not by the file's name.
     const std::unique_ptr<Exporter> exporter = makeExporter(format, fileName);
-    AnalysisResult& result = session.result();
-    exporter->sections = exportSections(format, shownTables());
-    exporter->context = makeExportContext(options.analysis, result.outcomes, session.finishedAt());
-    exporter->context.where = options.where;
+    exportView(*exporter, format, view);
+    exporter->context.catalogKinds = catalogKindKeys(session.catalogs());
     if (format == ExportFormat::Page || format == ExportFormat::Json)
-        exporter->context.insights = insights();
+        exporter->comparison = comparison;
     return writeExport(exporter.get(), fileName);
-}
-
-const Insights& ReportRun::insights()
-{
-    if (!worked)
-        worked = computeInsights(trackedReadings(
-            session.result().tableSet(), options.where.isEmpty() ? nullptr : &selectedPlaces));
-    return *worked;
 }
 
 int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
@@ -239,37 +251,20 @@ int ReportRun::writeExport(Exporter* exporter, const QString& fileName)
         }
         return ExitOk;
     }
+    // A signal ends the wait for a FIFO's reader: the run ends as interrupted.
+    exporter->cancelled = interrupted;
     if (exporter->write())
         return ExitOk;
+    if (interrupted())
+        return ExitInterrupted;
     message(exportErrorMessage(exporter->error(), fileName));
     return exporter->error() == ExportError::OpenFailed ? ExitOpenFailed : ExitWriteFailed;
 }
 
-void ReportRun::narrowToSelection()
+void ReportRun::compare()
 {
-    const AnalysisResult& result = session.result();
-    ConstTableSet tables{};
-    for (int kind = 0; kind < StatKindCount; ++kind)
-        tables[size_t(kind)] = &result.table(StatKind(kind));
-    selected = selectPictures(tables, options.where);
-    tabulateSelection(tables, options.where, selected, selectedTables);
-    for (const QString& row : selected.unmatched)
-        message(QStringLiteral("No counted picture has ") + row);
-    selectedPlaces = selected.places();
-    selectedFiles.assign(session.files().size(), 0);
-    for (size_t place = 0; place < result.countedFiles.size(); ++place) {
-        const int file = result.countedFiles[place];
-        if (file >= 0 && size_t(file) < selectedFiles.size())
-            selectedFiles[size_t(file)] = selected.isSelected(int(place)) ? 1 : 0;
-    }
-}
-
-TableSet ReportRun::shownTables()
-{
-    if (options.where.isEmpty())
-        return session.result().tableSet();
-    TableSet set{};
-    for (int kind = 0; kind < StatKindCount; ++kind)
-        set[size_t(kind)] = &selectedTables[size_t(kind)];
-    return set;
+    comparison = std::make_shared<const Comparison>(
+        compareSelections(*view, options.compare, options.compareSelections));
+    for (const QString& line : comparison->unmatchedLines())
+        message(line);
 }

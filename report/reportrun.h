@@ -4,12 +4,13 @@
 
 #include "reportoptions.h"
 
-#include "core/count/selection.h"
 #include "core/session/analysissession.h"
+#include "core/view/comparison.h"
+#include "core/view/resultview.h"
 #include "export/resultexport.h"
 
 #include <functional>
-#include <optional>
+#include <memory>
 
 class QIODevice;
 
@@ -41,12 +42,8 @@ private:
     // Prints the tables and writes the exports; the exit status.
     int writeResults();
     void message(const QString& text);
-    // --where: narrows the tables to the selected pictures, saying which labels match none.
-    void narrowToSelection();
-    // The tables printed and exported: the selected pictures' with --where.
-    TableSet shownTables();
-    // The counted pictures' insights, worked out once.
-    const Insights& insights();
+    // --compare: the selections side by side, saying which match nothing.
+    void compare();
 
     ReportOptions options;
     QIODevice* out;
@@ -54,13 +51,10 @@ private:
     std::function<bool()> interrupted;
     bool showProgress = false;
     AnalysisSession session;
-    QStringList messages;           // "path: message" lines, for --verbose
-    std::optional<Insights> worked; // insights(), once asked for
-    // With --where: the selected pictures' tables, and each file's place in the selection.
-    std::array<StatTable, StatKindCount> selectedTables;
-    SelectedPictures selected;
-    std::vector<int> selectedPlaces; // the selected pictures' places, for the insights
-    std::vector<char> selectedFiles; // by file-list index: 1 selected, 0 not
+    QStringList messages; // "path: message" lines, for --verbose
+    // What is printed and exported: the finished result under --where.
+    std::shared_ptr<const ResultView> view;
+    std::shared_ptr<const Comparison> comparison; // with --compare
 };
 
 #endif

@@ -6,6 +6,8 @@
 #include "core/count/insights.h"
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/count/tablekind.h"
+#include "core/view/comparison.h"
 
 #include <algorithm>
 
@@ -72,10 +74,12 @@ QString insightsText(const Insights& insights)
         text += coverageLine(range) + QLatin1Char('\n');
     if (insights.coverage.empty())
         text += QStringLiteral("No picture with a known 35 mm focal length\n");
+    for (const QString& note : coverageNotes(insights))
+        text += note + QLatin1Char('\n');
     text += QStringLiteral("\nLens usage\n");
-    QList<QStringList> rows{lensUsageHeadings()};
+    QList<QStringList> rows{lensUsageHeadings(insights.rated)};
     for (const LensUsage& lens : insights.lenses) {
-        QStringList cells = lensUsageCells(lens);
+        QStringList cells = lensUsageCells(lens, insights.rated);
         cells[0] = printableText(cells[0]);
         rows.append(cells);
     }
@@ -83,5 +87,33 @@ QString insightsText(const Insights& insights)
     aligns[0] = ColumnAlign::Left;
     for (const QString& line : alignColumns(rows, aligns))
         text += line + QLatin1Char('\n');
+    return text;
+}
+
+QString comparisonText(const Comparison& comparison)
+{
+    QString text;
+    for (const ComparisonTable& table : comparison.tables) {
+        const TableKind& kind = tableKind(table.kind);
+        QList<QStringList> rows;
+        QStringList heading{QString::fromLatin1(kind.valueHeading)};
+        QList<ColumnAlign> aligns{ColumnAlign::Left};
+        for (const QString& name : comparison.names) {
+            heading << printableText(name) << QStringLiteral("%");
+            aligns << ColumnAlign::Right << ColumnAlign::Right;
+        }
+        rows.append(heading);
+        for (const ComparisonRow& row : table.rows) {
+            QStringList cells{printableText(row.label)};
+            for (size_t s = 0; s < row.pictures.size(); ++s)
+                cells << QString::number(row.pictures[s]) << percentText(row.percent[s]);
+            rows.append(cells);
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QString::fromLatin1(kind.exportTitle) + QLatin1Char('\n');
+        for (const QString& line : alignColumns(rows, aligns))
+            text += line + QLatin1Char('\n');
+    }
     return text;
 }

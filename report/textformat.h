@@ -11,6 +11,7 @@
 #include "core/count/statkind.h"
 
 class StatTable;
+struct Comparison;
 struct Insights;
 
 enum class ColumnAlign
@@ -38,5 +39,10 @@ QString tableText(const QString& title, const QString& valueHeading, const StatT
 // that no picture has a known 35 mm focal length), then "Lens usage" with its columns
 // aligned as the tables' are. Every line ends in "\n".
 QString insightsText(const Insights& insights);
+
+// A comparison as printed: each table's title, a heading line (the value heading, then
+// each selection's name and "%"), one line per row in value order; tables apart by an
+// empty line. Every line ends in "\n".
+QString comparisonText(const Comparison& comparison);
 
 #endif

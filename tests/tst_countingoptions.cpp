@@ -4,6 +4,8 @@
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
 #include "core/session/analysissession.h"
+#include "core/view/resultview.h"
+#include "core/view/weekhours.h"
 #include "testpictures.h"
 
 #include <QtTest>
@@ -56,6 +58,9 @@ private slots:
     void focalPlane();
     void takenOn_data();
     void takenOn();
+    void takenTime_data();
+    void takenTime();
+    void weekHourCountsFollowSelection();
     void shotNumbers();
     void options_data();
     void options();
@@ -154,6 +159,60 @@ void TestCountingOptions::takenOn()
     QFETCH(QString, text);
     QFETCH(QDate, day);
     QCOMPARE(::takenOn(text), day);
+}
+
+void TestCountingOptions::takenTime_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("weekday");
+    QTest::addColumn<int>("month");
+    QTest::newRow("last second of a year") << "2023:12:31 23:59:59" << 23 << 7 << 12;
+    QTest::newRow("midnight starts a year") << "2024:01:01 00:00:00" << 0 << 1 << 1;
+    QTest::newRow("leap day noon") << "2024:02:29 12:30:00" << 12 << 4 << 2;
+    QTest::newRow("date without a time") << "2024:06:01" << -1 << 6 << 6;
+    QTest::newRow("hour 24") << "2024:06:01 24:00:00" << -1 << 6 << 6;
+    QTest::newRow("one-digit hour") << "2024:06:01 7:05:00" << -1 << 6 << 6;
+    QTest::newRow("time without a real day") << "2023:02:29 10:00:00" << -1 << 0 << 0;
+    QTest::newRow("blank date") << "    :  :     :  :  " << -1 << 0 << 0;
+    QTest::newRow("no date") << "" << -1 << 0 << 0;
+}
+
+void TestCountingOptions::takenTime()
+{
+    QFETCH(QString, text);
+    const TakenTime when = ::takenTime(text);
+    QTEST(when.hour, "hour");
+    QTEST(when.weekday, "weekday");
+    QTEST(when.month, "month");
+}
+
+void TestCountingOptions::weekHourCountsFollowSelection()
+{
+    // Apart from the folder the other cases count.
+    QTemporaryDir week;
+    const QString folder = week.path();
+    const QStringList dates{"2023:12:31 23:59:59", "2024:01:01 00:00:00", "2024:01:07 23:10:00",
+                            "2024:01:07", ""};
+    for (qsizetype i = 0; i < dates.size(); ++i)
+        QVERIFY(writePicture(folder + QStringLiteral("/%1.jpg").arg(i), Format::Jpeg,
+                             shotTags("week", dates[i])));
+    AnalysisSession session;
+    session.setKeepPictures(true);
+    AnalysisRequest request;
+    request.folder = folder;
+    request.jpeg = true;
+    session.start(request);
+    session.wait();
+    const auto all = ResultView::make(session.result(), request, QDateTime());
+    WeekHourCounts expected{};
+    expected[6][23] = 2; // the Sundays at 23, of two years
+    expected[0][0] = 1;  // Monday's first minute
+    QVERIFY(weekHourCounts(*all) == expected);
+    Selection sunday;
+    sunday.add(Weekday, QStringLiteral("Sunday"));
+    expected[0][0] = 0;
+    QVERIFY(weekHourCounts(*all->withSelection(sunday)) == expected);
 }
 
 void TestCountingOptions::shotNumbers()

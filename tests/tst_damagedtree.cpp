@@ -574,17 +574,21 @@ void DamagedTreeTest::refusedBeforeExiv2_data()
 {
     QTest::addColumn<Entry>("entry");
     QTest::addColumn<bool>("mayBePicture");
+    QTest::addColumn<bool>("counted");
     using K = Entry::Kind;
-    QTest::newRow("good picture") << Entry{"good.jpg", K::Good, {}} << true;
-    QTest::newRow("link to a picture") << Entry{"link.jpg", K::LinkToGood, {}} << true;
-    QTest::newRow("small file with a hole") << Entry{"hole.jpg", K::Bytes, {}} << true;
-    QTest::newRow("big allocated file") << Entry{"big.jpg", K::Bytes, {}} << true;
-    QTest::newRow("FIFO") << Entry{"y.jpg", K::Fifo, {}} << false;
-    QTest::newRow("folder") << Entry{"x.jpg", K::Folder, {}} << false;
-    QTest::newRow("link to a folder") << Entry{"d.jpg", K::LinkToFolder, {}} << false;
-    QTest::newRow("dangling link") << Entry{"n.jpg", K::Dangling, {}} << false;
+    QTest::newRow("good picture") << Entry{"good.jpg", K::Good, {}} << true << true;
+    QTest::newRow("link to a picture") << Entry{"link.jpg", K::LinkToGood, {}} << true << true;
+    QTest::newRow("small file with a hole") << Entry{"hole.jpg", K::Bytes, {}} << true << true;
+    QTest::newRow("big allocated file") << Entry{"big.jpg", K::Bytes, {}} << true << true;
+    // Exiv2 would skip the zeros one byte at a time, some 20 s a GiB.
+    QTest::newRow("1 GiB allocated behind a JPEG marker")
+        << Entry{"zeros.jpg", K::Bytes, QByteArray("\xff\xd8", 2)} << true << false;
+    QTest::newRow("FIFO") << Entry{"y.jpg", K::Fifo, {}} << false << false;
+    QTest::newRow("folder") << Entry{"x.jpg", K::Folder, {}} << false << false;
+    QTest::newRow("link to a folder") << Entry{"d.jpg", K::LinkToFolder, {}} << false << false;
+    QTest::newRow("dangling link") << Entry{"n.jpg", K::Dangling, {}} << false << false;
     QTest::newRow("4 GiB of holes")
-        << Entry{"s.jpg", K::Sparse, QByteArray("\xff\xd8\xff\xe1\xff\xff", 6)} << false;
+        << Entry{"s.jpg", K::Sparse, QByteArray("\xff\xd8\xff\xe1\xff\xff", 6)} << false << false;
 }
 
 // What Exiv2 would hang on or spend long over never reaches it, while files and links
@@ -593,6 +597,7 @@ void DamagedTreeTest::refusedBeforeExiv2()
 {
     QFETCH(Entry, entry);
     QFETCH(bool, mayBePicture);
+    QFETCH(bool, counted);
     const QByteArray base =
         QFile::encodeName(scratch.path()) + "/single" + QByteArray::number(treeNumber++);
     QVERIFY(::mkdir(base.constData(), 0755) == 0);
@@ -602,12 +607,13 @@ void DamagedTreeTest::refusedBeforeExiv2()
         // A picture whose end was never written: small, so it is left to Exiv2.
         QVERIFY(writeRaw(path, goodJpeg()));
         QVERIFY(::truncate(path.constData(), 1 << 20) == 0);
-    } else if (entry.name == "big.jpg") {
+    } else if (entry.name == "big.jpg" || entry.name == "zeros.jpg") {
         // A big picture whose blocks are all allocated is no sparse file.
-        QVERIFY(writeRaw(path, goodJpeg()));
+        QVERIFY(writeRaw(path, entry.name == "big.jpg" ? goodJpeg() : entry.bytes));
         const int fd = ::open(path.constData(), O_WRONLY);
         QVERIFY(fd >= 0);
-        const int allocated = ::posix_fallocate(fd, 0, 100 << 20);
+        const int allocated =
+            ::posix_fallocate(fd, 0, entry.name == "big.jpg" ? 100 << 20 : 1 << 30);
         ::close(fd);
         if (allocated != 0)
             return QTest::qSkip("the file system cannot allocate a file's blocks in advance",
@@ -620,7 +626,7 @@ void DamagedTreeTest::refusedBeforeExiv2()
     PictureValues values;
     const PictureOutcome outcome = analyseFile(QFile::decodeName(path), {}, &values);
     QVERIFY(wall.elapsed() < 5000);
-    QCOMPARE(outcome, mayBePicture ? PictureOutcome::Counted : PictureOutcome::Unreadable);
+    QCOMPARE(outcome, counted ? PictureOutcome::Counted : PictureOutcome::Unreadable);
 }
 
 QTEST_GUILESS_MAIN(DamagedTreeTest)

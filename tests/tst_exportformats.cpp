@@ -214,10 +214,14 @@ void TestExportFormats::jsonSmallSet()
     JSONExporter exporter(QString{});
     exporter.sections = smallSet();
     exporter.context = smallContext();
-    // A zoom used between its ends and a prime: numbers, and null where a cell is empty.
-    LensUsage zoom{"Z \"24-70\"", 2, 66.67f, 240, 700, 50.0f, 0.0f, 350, 560, 28, 100.0f};
-    LensUsage prime{"P", 1, 33.33f, 500, 500, {}, {}, {}, {}, 18, 100.0f};
-    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}};
+    // A zoom of known range used between its ends and a prime of unknown range: numbers,
+    // and null where a value is unknown.
+    const LensRange zoomRange =
+        recordedLensRange(24, 70, 2.8, 2.8, LensRangeSource::Specification, true);
+    LensUsage zoom{"Z \"24-70\"", 2,   66.67f, zoomRange, 240,    700, 50.0f,
+                   0.0f,          350, 560,    28,        100.0f, {}};
+    LensUsage prime{"P", 1, 33.33f, {}, 500, 500, {}, {}, {}, {}, 18, {}, {}};
+    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}, 1, 0};
     const QByteArray expected =
         "{\n"
         "  \"program\": \"Lenstally\",\n"
@@ -273,15 +277,20 @@ void TestExportFormats::jsonSmallSet()
         "      {\"share\": 50, \"from\": 50, \"to\": 50},\n"
         "      {\"share\": 80, \"from\": 24, \"to\": 70.5}\n"
         "    ],\n"
+        "    \"without35mm\": 1,\n"
+        "    \"implausible35mm\": 0,\n"
         "    \"lenses\": [\n"
         "      {\"label\": \"Z \\\"24-70\\\"\", \"count\": 2, "
-        "\"percent\": 66.67, \"shortest\": 24, \"longest\": 70, "
+        "\"percent\": 66.67, \"range\": {\"from\": 24, \"to\": 70, \"source\": "
+        "\"specification\"}, \"maxAperture\": {\"atShort\": 2.8, \"atLong\": 2.8}, "
+        "\"shortest\": 24, \"longest\": 70, "
         "\"atShortEnd\": 50.00, \"atLongEnd\": 0.00, \"favourite\": 35, "
         "\"favourite35mm\": 56, \"widest\": 2.8, \"wideOpen\": 100.00},\n"
         "      {\"label\": \"P\", \"count\": 1, \"percent\": 33.33, "
+        "\"range\": null, \"maxAperture\": null, "
         "\"shortest\": 50, \"longest\": 50, \"atShortEnd\": null, "
         "\"atLongEnd\": null, \"favourite\": null, \"favourite35mm\": null, "
-        "\"widest\": 1.8, \"wideOpen\": 100.00}\n"
+        "\"widest\": 1.8, \"wideOpen\": null}\n"
         "    ]\n"
         "  }\n"
         "}\n";
@@ -291,6 +300,8 @@ void TestExportFormats::jsonSmallSet()
     exporter.context.insights = {};
     QVERIFY(written(exporter).endsWith("\"pairDuplicates\": 1},\n  \"tables\": [],\n"
                                        "  \"insights\": {\n    \"coverage\": [],\n"
+                                       "    \"without35mm\": 0,\n"
+                                       "    \"implausible35mm\": 0,\n"
                                        "    \"lenses\": []\n  }\n}\n"));
 }
 
@@ -606,7 +617,8 @@ void TestExportFormats::jsonReadsBack()
     const QJsonArray tablesRead = root["tables"].toArray();
     QCOMPARE(tablesRead.size(), StatKindCount);
     const QStringList kinds = {"focalLength",  "focalLength35mm", "aperture", "iso",
-                               "exposureTime", "camera",          "lens",     "year"};
+                               "exposureTime", "camera",          "lens",     "year",
+                               "hour",         "weekday",         "month",    "rating"};
     for (int kind = 0; kind < StatKindCount; ++kind) {
         const QJsonObject read = tablesRead[kind].toObject();
         const ExportSection& section = exporter.sections[kind];
@@ -809,8 +821,8 @@ void TestExportFormats::pagePassesTidy()
     exporter.context.request.modelText = hostile[1];
     exporter.context.request.exceptModel = true;
     exporter.context.request.takenUntil = QDate(2024, 12, 31);
-    LensUsage lens{hostile[0], 3, 100.0f, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f};
-    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}};
+    LensUsage lens{hostile[0], 3, 100.0f, {}, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f, {}};
+    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0};
     QVERIFY(exporter.write());
     QProcess process;
     process.start(tidy, {QStringLiteral("-q"), QStringLiteral("-e"), file});

@@ -61,21 +61,44 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("HEIF") << pictureBytes(Format::Heif, typical) << int(Taken);
     QTest::newRow("AVIF") << pictureBytes(Format::Avif, typical) << int(Taken);
     QTest::newRow("CR3") << pictureBytes(Format::Cr3, typical) << int(Taken);
-    QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
-    QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
+    // Their XMP holds a rating, which only Exiv2 reads.
+    QTest::newRow("CR3 camera layout, rated XMP")
+        << layoutBytes(Layout::Cr3Camera, typical) << int(Declined);
+    QTest::newRow("HEIF items, rated XMP")
+        << layoutBytes(Layout::HeifItems, typical) << int(Declined);
     // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
-    QTest::newRow("no f-number")
-        << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber"))) << int(Declined);
+    QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
+                                 << int(Declined);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
-    QTest::newRow("maker notes and a lens model")
-        << jpeg(withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8"))))
+    const QString specification = QStringLiteral("Exif.Photo.LensSpecification");
+    const QList<Tag> named =
+        withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8")));
+    QTest::newRow("maker notes, a lens model and its specification")
+        << jpeg(withTag(named, specification,
+                        Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10"))))
         << int(Taken);
+    // The lens's range would come from the maker notes, for the option that reads them.
+    QTest::newRow("maker notes and a lens model") << jpeg(named) << int(Declined);
     QTest::newRow("f-number as a float")
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
         << int(Declined);
+    // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
+    // With its specification, so that only the entry's type can make it decline.
+    const QList<Tag> lensNamed = withTag(
+        withTag(typical, lensModel, Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
+        specification, Tag::textTag(specification, QStringLiteral("35/1 35/1 14/10 14/10")));
+    const auto fujiNote = [&](const char* type) {
+        const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
+                                             "0 0 0 0 0 0 0 0 0 0")
+                                  .arg(QLatin1String(type));
+        return jpeg(withTag(lensNamed, makerNote.key, Tag::textTag(makerNote.key, bytes)));
+    };
+    QTest::newRow("Fuji maker note, entry of an unknown type")
+        << fujiNote("255 255") << int(Declined);
+    QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);

@@ -394,6 +394,8 @@ void TestFileCollector::severalFoldersAndPatterns_data()
         << 0 << 0;
     QTest::newRow("path pattern with slashes around it")
         << QStringList{"lib"} << QStringList{"/2019/"} << all.mid(0, 2) + all.mid(4) << 1 << 0;
+    QTest::newRow("path pattern as the shell completes it")
+        << QStringList{"lib"} << QStringList{"./2019"} << all.mid(0, 2) + all.mid(4) << 1 << 0;
     QTest::newRow("path pattern, relative to each folder")
         << QStringList{"lib/2019", "lib"} << QStringList{"x/edits"}
         << QStringList{"lib/2019/x/k.jpg",       "lib/a.jpg",       "lib/b.xmp.jpg",

@@ -8,7 +8,9 @@
 
 namespace {
 
-// Readings from "focal/35mm/f-number/lens" words in mm; 0 as 35 mm is unknown.
+// Readings from "focal/35mm/f-number/lens[/range[/largest]]" words in mm; 0 as 35 mm is
+// unknown; the range as a lens name writes it, "_" for a blank; largest the picture's own
+// largest aperture.
 std::vector<InsightReading> readingsOf(const QString& text)
 {
     std::vector<InsightReading> readings;
@@ -19,6 +21,8 @@ std::vector<InsightReading> readingsOf(const QString& text)
         r.focalLength35mm = roundHalfAway(parts.value(1).toDouble() * 10);
         r.aperture = roundHalfAway(parts.value(2).toDouble() * 10);
         r.lens = parts.value(3);
+        r.lensRange = lensRangeFromName(parts.value(4).replace(QLatin1Char('_'), QLatin1Char(' ')));
+        r.maxAperture = parts.value(5).toFloat();
         readings.push_back(r);
     }
     return readings;
@@ -29,7 +33,7 @@ std::vector<InsightReading> focal35Readings(const QString& values)
 {
     QString words;
     for (const QString& v : values.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        words += QStringLiteral("50/%1/4/L ").arg(v);
+        words += QStringLiteral("%1/%1/4/L ").arg(v); // a plausible 35 mm value
     return readingsOf(words);
 }
 
@@ -44,6 +48,9 @@ private slots:
     void coverage();
     void lensUsage_data();
     void lensUsage();
+    void lensJudgedByItsOwnRange_data();
+    void lensJudgedByItsOwnRange();
+    void picturesLeftOutOfTheCoverageAreCounted();
     void readingsFollowTrackedRows();
 };
 
@@ -91,26 +98,28 @@ void TestInsights::lensUsage_data()
 
     QTest::newRow("no pictures") << ""
                                  << "";
+    // Without a range or a largest aperture the ends and wide open are unknown, never
+    // guessed from what was used.
     QTest::newRow("one picture") << "50/75/1.8/A"
-                                 << "A|1|100.00|50 mm||||f/1.8|100.00";
+                                 << "A|1|100.00||50 mm|||50 mm (75 mm in 35 mm)|f/1.8|";
     QTest::newRow("prime") << "35/0/2/P 35/0/2.8/P 35/0/2/P"
-                           << "P|3|100.00|35 mm||||f/2|66.67";
+                           << "P|3|100.00||35 mm|||35 mm|f/2|";
     QTest::newRow("zoom at its ends only")
         << "24/24/4/Z 105/105/4/Z 24/24/5.6/Z 105/105/8/Z 105/105/4/Z"
-        << "Z|5|100.00|24-105 mm|40.00|60.00||f/4|60.00";
-    // Between 18 and 55: 24 and 35 twice each, the shorter wins; at 24 the 35 mm values 36
-    // and 38 tie, the shorter wins. W's favourite has no known 35 mm value.
+        << "Z|5|100.00||24-105 mm|||105 mm (105 mm in 35 mm)|f/4|";
+    // 24 and 35 twice each, the shorter wins; at 24 the 35 mm values 36 and 38 tie, the
+    // shorter wins. W's favourite has no known 35 mm value.
     QTest::newRow("favourite ties")
         << "18/27/3.5/Z 35/52/4/Z 24/38/4/Z 24/36/4/Z 35/0/4.5/Z 55/82/5.6/Z "
            "10/0/2.8/W 12/0/2.8/W 16/0/4/W"
-        << "Z|6|66.67|18-55 mm|16.67|16.67|24 mm (36 mm in 35 mm)|f/3.5|16.67; "
-           "W|3|33.33|10-16 mm|33.33|33.33|12 mm|f/2.8|66.67";
+        << "Z|6|66.67||18-55 mm|||24 mm (36 mm in 35 mm)|f/3.5|; "
+           "W|3|33.33||10-16 mm|||10 mm|f/2.8|";
     // Most pictures first; equal counts in order of first appearance, Unknown like any.
     QTest::newRow("order") << "50/0/2/Unknown 85/0/1.8/B 50/0/2/B 50/0/2/Unknown "
                               "20/0/8/C 20/0/8/C 20/0/8/C"
-                           << "C|3|42.86|20 mm||||f/8|100.00; "
-                              "Unknown|2|28.57|50 mm||||f/2|100.00; "
-                              "B|2|28.57|50-85 mm|50.00|50.00||f/1.8|50.00";
+                           << "C|3|42.86||20 mm|||20 mm|f/8|; "
+                              "Unknown|2|28.57||50 mm|||50 mm|f/2|; "
+                              "B|2|28.57||50-85 mm|||50 mm|f/1.8|";
 }
 
 void TestInsights::lensUsage()
@@ -121,6 +130,64 @@ void TestInsights::lensUsage()
     for (const LensUsage& lens : ::lensUsage(readingsOf(readings)))
         got << lensUsageCells(lens).join(QLatin1Char('|'));
     QCOMPARE(got.join(QStringLiteral("; ")), expected);
+}
+
+void TestInsights::lensJudgedByItsOwnRange_data()
+{
+    QTest::addColumn<QString>("readings");
+    QTest::addColumn<QString>("expected");
+    // Used only from 24 to 70: one picture at the short end, none at the long end.
+    QTest::newRow("zoom never at its long end")
+        << "24/24/4/Z/24-105mm_F4 50/50/4/Z/24-105mm_F4 70/70/5.6/Z/24-105mm_F4 "
+           "70/70/4/Z/24-105mm_F4"
+        << "Z|4|100.00|24-105mm f/4 (name)|24-70 mm|25.00|0.00|70 mm (70 mm in 35 mm)|f/4|75.00";
+    // A fast prime stopped down is never wide open; a prime has no ends.
+    QTest::newRow("prime stopped down") << "50/0/2.8/P/50mm_F1.2 50/0/2.8/P/50mm_F1.2"
+                                        << "P|2|100.00|50mm f/1.2 (name)|50 mm|||50 mm|f/2.8|0.00";
+    // f/25 with the picture's own largest aperture f/2.8; within 2 % of 200 is at the end.
+    QTest::newRow("stopped down at the long end") << "200/0/25/T/70-200mm_F2.8/2.83 "
+                                                     "196/0/2.8/T/70-200mm_F2.8"
+                                                  << "T|2|100.00|70-200mm f/2.8 (name)|196-200 mm|"
+                                                     "0.00|100.00|196 mm|f/2.8|50.00";
+    // f/5.6 at 100 and f/8 at 400 and 392 are wide open; at 200 the lens opens to f/6.69,
+    // f/6.3 lies 0.17 stop beyond it.
+    QTest::newRow("variable aperture")
+        << "100/0/5.6/V/100-400mm_F5.6-8 400/0/8/V/100-400mm_F5.6-8 200/0/6.3/V/100-400mm_F5.6-8 "
+           "392/0/8/V/100-400mm_F5.6-8"
+        << "V|4|100.00|100-400mm f/5.6-8 (name)|100-400 mm|25.00|50.00|100 mm|f/5.6|75.00";
+    // Unknown range: no ends; wide open only from the one picture stating its largest.
+    QTest::newRow("unknown range, one largest aperture") << "35/0/2/U//2 35/0/2/U"
+                                                         << "U|2|100.00||35 mm|||35 mm|f/2|50.00";
+    // The range most pictures give, whatever the first says.
+    QTest::newRow("range most pictures give")
+        << "30/0/4/M/18-55mm_F4 30/0/4/M/24-70mm_F4 30/0/4/M/24-70mm_F4"
+        << "M|3|100.00|24-70mm f/4 (name)|30 mm|0.00|0.00|30 mm|f/4|100.00";
+}
+
+void TestInsights::lensJudgedByItsOwnRange()
+{
+    QFETCH(QString, readings);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const LensUsage& lens : ::lensUsage(readingsOf(readings)))
+        got << lensUsageCells(lens).join(QLatin1Char('|'));
+    QCOMPARE(got.join(QStringLiteral("; ")), expected);
+}
+
+void TestInsights::picturesLeftOutOfTheCoverageAreCounted()
+{
+    // Two without a 35 mm value; a Sanyo's 11113 mm at 5 mm and 20 mm at 50 mm are
+    // implausible and stay out of the coverage.
+    const Insights insights =
+        computeInsights(readingsOf("50/0/4/A 50/0/4/A 5/11113/4/A 50/20/4/A 50/75/4/A 60/90/4/A"));
+    QCOMPARE(insights.without35mm, 2);
+    QCOMPARE(insights.implausible35mm, 2);
+    QCOMPARE(focalRangeText(insights.coverage.back().from, insights.coverage.back().to),
+             QStringLiteral("75-90 mm"));
+    QCOMPARE(coverageNotes(insights),
+             QStringList({"2 pictures without a 35 mm value are not included",
+                          "2 pictures with an implausible 35 mm value are not included"}));
+    QVERIFY(coverageNotes(computeInsights(readingsOf("50/75/4/A"))).isEmpty());
 }
 
 void TestInsights::readingsFollowTrackedRows()

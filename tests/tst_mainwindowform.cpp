@@ -2,6 +2,7 @@
 // The built main window: its form, initial state, flags and language-change handling.
 
 #include "core/cache/readingcache.h"
+#include "core/count/statkind.h"
 #include "ui/mainwindow.h"
 #include "ui/sharebardelegate.h"
 #include "ui/tablechart.h"
@@ -21,7 +22,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWhatsThis>
 
 class TestMainWindowForm : public QObject
@@ -111,33 +112,33 @@ void TestMainWindowForm::objects_data()
         {"tab", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_5", "QGridLayout", "tab"},
         {"horizontalLayout_3", "QHBoxLayout", "gridLayout_5"},
-        {"treeFocal", "QTreeWidget", "tab"},
-        {"treeFocalSorted", "QTreeWidget", "tab"},
+        {"treeFocal", "QTreeView", "tab"},
+        {"treeFocalSorted", "QTreeView", "tab"},
         {"tab_5", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_4", "QGridLayout", "tab_5"},
         {"horizontalLayout_11", "QHBoxLayout", "gridLayout_4"},
-        {"treeFocal35", "QTreeWidget", "tab_5"},
-        {"treeFocal35Sorted", "QTreeWidget", "tab_5"},
+        {"treeFocal35", "QTreeView", "tab_5"},
+        {"treeFocal35Sorted", "QTreeView", "tab_5"},
         {"tab_2", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_6", "QGridLayout", "tab_2"},
         {"horizontalLayout_4", "QHBoxLayout", "gridLayout_6"},
-        {"treeAperture", "QTreeWidget", "tab_2"},
-        {"treeApertureSorted", "QTreeWidget", "tab_2"},
+        {"treeAperture", "QTreeView", "tab_2"},
+        {"treeApertureSorted", "QTreeView", "tab_2"},
         {"tab_3", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_7", "QGridLayout", "tab_3"},
         {"horizontalLayout_6", "QHBoxLayout", "gridLayout_7"},
-        {"treeISO", "QTreeWidget", "tab_3"},
-        {"treeISOSorted", "QTreeWidget", "tab_3"},
+        {"treeISO", "QTreeView", "tab_3"},
+        {"treeISOSorted", "QTreeView", "tab_3"},
         {"tab_4", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_8", "QGridLayout", "tab_4"},
         {"horizontalLayout_8", "QHBoxLayout", "gridLayout_8"},
-        {"treeExposure", "QTreeWidget", "tab_4"},
-        {"treeExposureSorted", "QTreeWidget", "tab_4"},
+        {"treeExposure", "QTreeView", "tab_4"},
+        {"treeExposureSorted", "QTreeView", "tab_4"},
         {"tab_6", "QWidget", "qt_tabwidget_stackedwidget"},
         {"gridLayout_11", "QGridLayout", "tab_6"},
         {"horizontalLayout_10", "QHBoxLayout", "gridLayout_11"},
-        {"treeCamera", "QTreeWidget", "tab_6"},
-        {"treeCameraSorted", "QTreeWidget", "tab_6"},
+        {"treeCamera", "QTreeView", "tab_6"},
+        {"treeCameraSorted", "QTreeView", "tab_6"},
         {"horizontalLayout_7", "QHBoxLayout", "verticalLayout"},
         {"btnExport", "QPushButton", "centralWidget"},
         {"btnClose", "QPushButton", "centralWidget"},
@@ -308,23 +309,26 @@ void TestMainWindowForm::trees()
     QFETCH(QString, valueHeading);
     QFETCH(int, sectionSize);
     QFETCH(QString, whatsThis);
-    auto* tree = child<QTreeWidget>(QTest::currentDataTag());
+    auto* tree = child<QTreeView>(QTest::currentDataTag());
     auto* tabs = child<QTabWidget>("tabWidget");
 
     QCOMPARE(tabs->indexOf(tree->parentWidget()), tab);
     QCOMPARE(tabs->tabText(tab), tabTitle);
-    QCOMPARE(tree->columnCount(), 3);
-    const QTreeWidgetItem* header = tree->headerItem();
-    QCOMPARE(header->text(0), valueHeading);
-    QCOMPARE(header->text(1), QStringLiteral("Pictures"));
-    QCOMPARE(header->text(2), QStringLiteral("%"));
-    QCOMPARE(header->textAlignment(0), 0);
-    QCOMPARE(header->textAlignment(1), int(Qt::AlignCenter));
-    QCOMPARE(header->textAlignment(2), int(Qt::AlignCenter));
+    const QAbstractItemModel* rows = tree->model();
+    QCOMPARE(rows->columnCount(), 3);
+    const auto heading = [rows](int column, int role = Qt::DisplayRole) {
+        return rows->headerData(column, Qt::Horizontal, role);
+    };
+    QCOMPARE(heading(0).toString(), valueHeading);
+    QCOMPARE(heading(1).toString(), QStringLiteral("Pictures"));
+    QCOMPARE(heading(2).toString(), QStringLiteral("%"));
+    QCOMPARE(heading(0, Qt::TextAlignmentRole).toInt(), 0);
+    QCOMPARE(heading(1, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(heading(2, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     QCOMPARE(tree->header()->defaultSectionSize(), sectionSize);
     QVERIFY(!tree->rootIsDecorated());
     QVERIFY(!tree->isSortingEnabled());
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(rows->rowCount(), 0);
     QCOMPARE(tree->whatsThis(), whatsThis);
     // Only the share column draws bars.
     QVERIFY(qobject_cast<ShareBarDelegate*>(tree->itemDelegateForColumn(2)));
@@ -364,7 +368,7 @@ void TestMainWindowForm::initialState()
     bar->setValue(5000);
     QCOMPARE(bar->text(), QStringLiteral("50%"));
 
-    QCOMPARE(child<QTabWidget>("tabWidget")->count(), 9); // the tables, then Insights
+    QCOMPARE(child<QTabWidget>("tabWidget")->count(), StatKindCount + 1); // then Insights
     QCOMPARE(child<QTabWidget>("tabWidget")->currentIndex(), 0);
     for (const char* name : {"txtFolderName", "btnBrowse", "chkJPEG", "chkTIFF", "chkRAW",
                              "chkHEIF", "txtMake", "txtModel", "chkExceptMake", "chkExceptModel",

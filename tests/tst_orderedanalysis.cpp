@@ -137,19 +137,24 @@ void TestOrderedAnalysis::initTestCase()
 void TestOrderedAnalysis::outcomesArriveInListOrder_data()
 {
     QTest::addColumn<int>("jobs");
-    for (int jobs : {1, 2, 3, 8})
-        QTest::addRow("%d threads", jobs) << jobs;
+    QTest::addColumn<int>("reads"); // in flight apart from the threads
+    for (int reads : {1, 64, 256}) {
+        for (int jobs : {1, 2, 3, 8})
+            QTest::addRow("%d threads, %d reads", jobs, reads) << jobs << reads;
+    }
 }
 
 void TestOrderedAnalysis::outcomesArriveInListOrder()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     QList<int> isos;
     const bool complete = analyseInOrder(
         files, {}, jobs, [] { return false; },
         [&](PictureOutcome outcome, const PictureValues& values) {
             isos << (outcome == PictureOutcome::Counted ? int(values.iso) : -1);
-        });
+        },
+        nullptr, reads);
     QVERIFY(complete);
     QCOMPARE(isos.size(), files.size());
     for (int i = 0; i < files.size(); ++i)
@@ -164,10 +169,11 @@ void TestOrderedAnalysis::stopEndsWithinTheList_data()
 void TestOrderedAnalysis::stopEndsWithinTheList()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     int handed = 0;
     const bool complete = analyseInOrder(
         files, {}, jobs, [&handed] { return handed == 5; },
-        [&](PictureOutcome, const PictureValues&) { ++handed; });
+        [&](PictureOutcome, const PictureValues&) { ++handed; }, nullptr, reads);
     QVERIFY(!complete);
     QCOMPARE(handed, 5);
 }
@@ -180,6 +186,7 @@ void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount_data()
 void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount()
 {
     QFETCH(int, jobs);
+    QFETCH(int, reads);
     const QStringList all = files + labelled;
     QString dumps[2];
     QByteArray exported[2];
@@ -188,6 +195,7 @@ void TestOrderedAnalysis::tablesIdenticalForAnyThreadCount()
         QAtomicInt counter;
         EntryReader reader;
         reader.setJobs(pass == 0 ? 1 : jobs);
+        reader.setReads(pass == 0 ? 1 : reads);
         reader.setFiles(&counter, all);
         for (int kind = 0; kind < StatKindCount; ++kind)
             reader.setTable(StatKind(kind), &tables[kind]);
@@ -257,40 +265,7 @@ void TestOrderedAnalysis::messagesOfOtherFilesUnderThreads()
     // library's XMP parser shares its state between threads.
     QTemporaryDir xmpDir;
     QStringList xmpFiles;
-    const QByteArray jpeg = pictureBytes(Format::Jpeg, typicalTags());
-    QVERIFY(!jpeg.isEmpty());
-    const QByteArray head = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
-                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
-    const QByteArray tail = "</rdf:RDF></x:xmpmeta>";
-    for (int i = 0; i < 400; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray ns = "http://example.org/ns" + n + "/";
-        QByteArray body;
-        switch (i % 5) {
-        case 0: // a namespace of its own
-            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns + "' c" + n + ":v='1'/>";
-            break;
-        case 1: // a prefix that other files bind to other namespaces
-            body = "<rdf:Description rdf:about='' xmlns:s='" + ns + "' s:v='1'/>";
-            break;
-        case 2: // well-formed, but no RDF the toolkit accepts
-            body = "<rdf:Description rdf:about='' xmlns:c" + n + "='" + ns +
-                   "'><rdf:li>1</rdf:li><c" + n + ":v rdf:parseType='Bogus'>x</c" + n +
-                   ":v></rdf:Description>";
-            break;
-        case 3: // not XML at all
-            body = "<rdf:Description rdf:about=''><bad></rdf:RDF>";
-            break;
-        case 4:
-            body = "<rdf:Description rdf:about='' "
-                   "xmlns:dc='http://purl.org/dc/elements/1.1/'><dc:title>t" +
-                   n + "</dc:title></rdf:Description>";
-            break;
-        }
-        const QString path = xmpDir.filePath(QStringLiteral("x%1.jpg").arg(i, 3, 10, QChar('0')));
-        QVERIFY(writeBytes(path, withXmp(jpeg, head + body + tail)));
-        xmpFiles << path;
-    }
+    QVERIFY(writeXmpNamespacePictures(xmpDir.path(), &xmpFiles));
     const auto messagesOf = [&xmpFiles](int jobs) {
         QStringList said;
         analyseInOrder(

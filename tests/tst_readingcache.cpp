@@ -293,6 +293,8 @@ private slots:
     void fileListRows();
     void nameNotValidUtf8();
     void changedFileIsReadAgainUnchangedIsNot();
+    void readersNeverAnswerForEachOther_data();
+    void readersNeverAnswerForEachOther();
     void removedFilesAndFoldersArePruned();
     void unusableCacheIsSetAsideWithOneWarning_data();
     void unusableCacheIsSetAsideWithOneWarning();
@@ -401,8 +403,12 @@ void TestReadingCache::fileListRows()
     QCOMPARE(lines.size(),
              kLibraryFiles + 2); // the header, the files, and nothing after the last CR LF
     QCOMPARE(lines.first(), "path,outcome,make,model,lens,focal_length,focal_length_35mm,"
-                            "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages");
-    QVERIFY2(lines.contains(library + "/" + file + "," + row), qPrintable(lines.join('\n')));
+                            "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages,"
+                            "rating,rating_from");
+    // The library carries no ratings: every file that was read is "Not rated".
+    const QString rating = row.startsWith("unreadable") ? ",," : ",Not rated,";
+    QVERIFY2(lines.contains(library + "/" + file + "," + row + rating),
+             qPrintable(lines.join('\n')));
 }
 
 void TestReadingCache::nameNotValidUtf8()
@@ -423,9 +429,8 @@ void TestReadingCache::nameNotValidUtf8()
     const Run first = report(run, json);
     QCOMPARE(first.status, 0);
     QVERIFY2(first.err.contains("1 files: 1 counted"), first.err.constData());
-    // Shown with U+FFFD for each byte that is not UTF-8.
-    QVERIFY2(first.out.contains("/caf\xef\xbf\xbd/\xef\xbf\xbdt\xef\xbf\xbd.jpg,counted,Canon,"),
-             first.out.constData());
+    // Listed as the file system's bytes, which find the file again.
+    QVERIFY2(first.out.contains("/caf\xe9/\xe9t\xe9.jpg,counted,Canon,"), first.out.constData());
     // Kept under the name's own bytes, and found there again.
     QCOMPARE(entries(cache, "name = CAST(X'e974e92e6a7067' AS TEXT)"), 1);
     const Run second = report(run, json);
@@ -447,12 +452,14 @@ void TestReadingCache::changedFileIsReadAgainUnchangedIsNot()
     QVERIFY(setModified(picture, was + 1));
     Run run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
     QVERIFY2(run.out.contains("400 ") && !run.out.contains("200 "), run.out.constData());
-    // Same size, same inode, same time: the cache answers, and so still says 400.
+    // Same size, same inode, same time set back (touch -r): the change time tells.
     QVERIFY(writeBytes(picture, pictureBytes(Format::Jpeg, shot("Canon", "Canon EOS 7D", "800",
                                                                 "2022:01:02 03:04:05"))));
     QVERIFY(setModified(picture, was + 1));
     run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
-    QVERIFY2(run.out.contains("400 ") && !run.out.contains("800 "), run.out.constData());
+    QVERIFY2(run.out.contains("800 ") && !run.out.contains("400 "), run.out.constData());
+    // Untouched since: the cache answers.
+    QCOMPARE(entries(cache, "name = 'IMG_1.JPG' AND iso = 800"), 1);
     // Permissions count as a change: an unreadable file must not be counted from the cache.
     QVERIFY(QFile::setPermissions(picture, QFile::WriteOwner));
     if (::geteuid() != 0) {
@@ -467,6 +474,28 @@ void TestReadingCache::changedFileIsReadAgainUnchangedIsNot()
     run = report({library, "--jpeg", "--no-raw", "--cache", cache}, json);
     QVERIFY2(run.err.contains("3 counted"), run.err.constData());
     QCOMPARE(entries(cache, "name = 'new.jpg'"), 0);
+}
+
+void TestReadingCache::readersNeverAnswerForEachOther_data()
+{
+    QTest::addColumn<QStringList>("firstRun");
+    QTest::addColumn<QStringList>("secondRun");
+    const QStringList exiv2Only{"--exiv2-only", "--verbose"};
+    QTest::newRow("Exiv2 alone after the fast reader") << QStringList{"--verbose"} << exiv2Only;
+    QTest::newRow("fast reader after Exiv2 alone") << exiv2Only << QStringList{"--verbose"};
+}
+
+void TestReadingCache::readersNeverAnswerForEachOther()
+{
+    QFETCH(QStringList, firstRun);
+    QFETCH(QStringList, secondRun);
+    const QStringList run = QStringList{library} + options();
+    QCOMPARE(report(run + firstRun + QStringList{"--cache", cache}, json).status, 0);
+    // Exiv2 alone keeps nothing, so the cache holds the fast reader's readings only.
+    QCOMPARE(entries(cache) > 0, !firstRun.contains("--exiv2-only"));
+    const Run cached = report(run + secondRun + QStringList{"--cache", cache}, json);
+    const Run plain = report(run + secondRun + QStringList{"--no-cache"}, json);
+    QCOMPARE(whole(cached), whole(plain));
 }
 
 void TestReadingCache::removedFilesAndFoldersArePruned()
@@ -559,6 +588,15 @@ void TestReadingCache::readOnlyCacheIsLeftAloneWhereverTheCheckoutLies()
     QFile after(cache);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), bytes);
+    // No cache yet, in a folder that may not be written: the warning names the folder.
+    const QString closed = dir.filePath("closed");
+    QVERIFY(QDir().mkpath(closed) &&
+            QFile::setPermissions(closed, everyoneEnters & ~QFile::WriteOwner));
+    const Run fresh = report(run + QStringList{"--cache", closed + "/new.sqlite"}, out, nobody);
+    QFile::remove(out);
+    QVERIFY2(
+        fresh.err.contains("The folder " + closed.toUtf8() + " of the reading cache is read-only"),
+        fresh.err.constData());
 }
 
 void TestReadingCache::damagedCacheIsReplacedInTheSameRunKeepingOneCopy()

@@ -12,7 +12,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testpictures;
 
@@ -106,6 +109,33 @@ bool catchesSignal(qint64 pid, int signal)
     return false;
 }
 
+// Makes depth nested folders below fd, through handles (a path that long cannot be named
+// whole), with a copy of picture at every 500th level; removes them again when remove is set.
+bool deepTree(int fd, int depth, const QByteArray& picture, bool remove)
+{
+    if (depth % 500 == 0 && !remove) {
+        const int file = ::openat(fd, "p.jpg", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const bool written = file >= 0 && ::write(file, picture.constData(),
+                                                  size_t(picture.size())) == picture.size();
+        if (file >= 0)
+            ::close(file);
+        if (!written)
+            return false;
+    }
+    if (remove)
+        ::unlinkat(fd, "p.jpg", 0);
+    if (depth == 0)
+        return true;
+    const char* name = "a-folder-with-a-long-name";
+    if (!remove && ::mkdirat(fd, name, 0755) != 0)
+        return false;
+    const int sub = ::openat(fd, name, O_RDONLY | O_DIRECTORY);
+    const bool ok = sub >= 0 && deepTree(sub, depth - 1, picture, remove);
+    if (sub >= 0)
+        ::close(sub);
+    return ok && (!remove || ::unlinkat(fd, name, AT_REMOVEDIR) == 0);
+}
+
 } // namespace
 
 class TestReport : public QObject
@@ -136,9 +166,18 @@ private slots:
     void interruption();
     void whereNarrowsTables_data();
     void whereNarrowsTables();
+    void timeTablesWhereAndCompare_data();
+    void timeTablesWhereAndCompare();
     void benchmarkSmokeRun();
     void severalFoldersAndExclusions_data();
     void severalFoldersAndExclusions();
+    void fifoWithoutReaderEndsOnSignal_data();
+    void fifoWithoutReaderEndsOnSignal();
+    void readerClosingEarlyIsAWriteFailure();
+    void exportNameNearNameMaxReplaced_data();
+    void exportNameNearNameMaxReplaced();
+    void xmpMessagesSameInTenTwoThreadRuns();
+    void picturesBeyondPathMaxCounted();
 
 private:
     QString bigFolder();
@@ -200,7 +239,7 @@ void TestReport::refusals_data()
     QTest::newRow("--where of an unknown kind")
         << QStringList{lib, "--where", "Lens=RF50"} << 2
         << "KIND one of focal-length, focal-length-35mm, aperture, iso, exposure-time, camera, "
-           "lens, year; not \"Lens=RF50\".\n";
+           "lens, year, hour, weekday, month, rating; not \"Lens=RF50\".\n";
     QTest::newRow("--where without a label")
         << QStringList{lib, "--where", "lens"} << 2 << "not \"lens\".\n";
 }
@@ -233,7 +272,7 @@ void TestReport::printsTheTables()
     QVERIFY2(out.contains("\nUnknown         2  28.57\n"), qPrintable(out));
     QVERIFY2(out.contains("\nCamera\nMake & Model"), qPrintable(out));
     QVERIFY2(out.contains("\nPanasonic - DMC-GH4                    2  28.57\n"), qPrintable(out));
-    QCOMPARE(out.count("Pictures"), 8);
+    QCOMPARE(out.count("Pictures"), StatKindCount);
     QVERIFY2(out.contains("\nLens\nLens "), qPrintable(out));
     QVERIFY2(out.contains("\nYear\nYear "), qPrintable(out));
 }
@@ -256,18 +295,20 @@ void TestReport::insightsAfterTheTables()
     QVERIFY(writeInsightPictures(folder));
     // Known 35 mm values 24 50 50 52 52 105: 3 of 6 in 50-52, 5 in 50-105 (x2.1, narrower
     // than 24-52's x2.17), all 6 in 24-105. The zoom: 1 of 4 at each end, 50 mm twice
-    // between them, f/4 twice; the prime at one focal length, f/1.8 once.
-    const QByteArray expected = "\nFocal coverage\n"
-                                "50 % of pictures: 50-52 mm (35 mm equivalent)\n"
-                                "80 % of pictures: 50-105 mm (35 mm equivalent)\n"
-                                "95 % of pictures: 24-105 mm (35 mm equivalent)\n"
-                                "\nLens usage\n"
-                                "Lens         Pictures      %  Focal lengths  Short end  Long end"
-                                "               Favourite  Widest  Wide open\n"
-                                "Zoom 24-105         4  66.67      24-105 mm      25.00     25.00"
-                                "  50 mm (50 mm in 35 mm)     f/4      50.00\n"
-                                "Prime 35            2  33.33          35 mm                     "
-                                "                           f/1.8      50.00\n";
+    // between them, f/4 (its largest) twice; the prime at one focal length, f/1.8 (its
+    // largest) once.
+    const QByteArray expected =
+        "\nFocal coverage\n"
+        "50 % of pictures: 50-52 mm (35 mm equivalent)\n"
+        "80 % of pictures: 50-105 mm (35 mm equivalent)\n"
+        "95 % of pictures: 24-105 mm (35 mm equivalent)\n"
+        "\nLens usage\n"
+        "Lens         Pictures      %                    Lens range  Focal lengths  "
+        "Short end  Long end               Favourite  Widest  Wide open\n"
+        "Zoom 24-105         4  66.67  24-105mm f/4 (specification)      24-105 mm  "
+        "    25.00     25.00  50 mm (50 mm in 35 mm)     f/4      50.00\n"
+        "Prime 35            2  33.33    35mm f/1.8 (specification)          35 mm  "
+        "                     35 mm (52 mm in 35 mm)   f/1.8      50.00\n";
     const ProcessRun run = runReport({folder, "--jpeg", "--insights", "--no-cache"});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.endsWith("\n" + expected), run.out.constData());
@@ -282,11 +323,14 @@ void TestReport::insightsAfterTheTables()
                                "      {\"share\": 80, \"from\": 50, \"to\": 105},\n"
                                "      {\"share\": 95, \"from\": 24, \"to\": 105}\n    ],"),
              json.out.constData());
-    QVERIFY2(json.out.contains("{\"label\": \"Zoom 24-105\", \"count\": 4, \"percent\": "
-                               "66.67, \"shortest\": 24, \"longest\": 105, \"atShortEnd\": "
-                               "25.00, \"atLongEnd\": 25.00, \"favourite\": 50, "
-                               "\"favourite35mm\": 50, \"widest\": 4, \"wideOpen\": 50.00}"),
-             json.out.constData());
+    QVERIFY2(
+        json.out.contains("{\"label\": \"Zoom 24-105\", \"count\": 4, \"percent\": "
+                          "66.67, \"range\": {\"from\": 24, \"to\": 105, \"source\": "
+                          "\"specification\"}, \"maxAperture\": {\"atShort\": 4, "
+                          "\"atLong\": 4}, \"shortest\": 24, \"longest\": 105, \"atShortEnd\": "
+                          "25.00, \"atLongEnd\": 25.00, \"favourite\": 50, "
+                          "\"favourite35mm\": 50, \"widest\": 4, \"wideOpen\": 50.00}"),
+        json.out.constData());
 }
 
 void TestReport::exportToStandardOutputReplacesTables_data()
@@ -562,11 +606,93 @@ void TestReport::whereNarrowsTables()
     // The file list marks the counted files the tables show, and only counted files.
     const QStringList lines =
         QString::fromUtf8(fileBytes(dir.filePath("where.csv"))).split("\r\n", Qt::SkipEmptyParts);
-    QVERIFY2(lines.value(0).endsWith(",messages,selected"), qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(0).endsWith(",rating,rating_from,selected"), qPrintable(lines.value(0)));
     const int selected = said.startsWith("Showing ") ? said.section(' ', 1, 1).toInt() : 0;
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,1$")).size(), selected);
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,0$")).size(), 7 - selected);
     QCOMPARE(lines.filter(QRegularExpression(",[01]$")).size(), 7);
+}
+
+void TestReport::timeTablesWhereAndCompare_data()
+{
+    // Across a year's end: a Sunday night, the Monday after midnight, the next Sunday
+    // morning, and a picture without a date.
+    const QString folder = dir.filePath("times");
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char* name;
+        const char* focal;
+        const char* date;
+    } shots[] = {{"a", "24/1", "2023:12:31 23:59:59"},
+                 {"b", "24/1", "2024:01:01 00:00:00"},
+                 {"c", "50/1", "2024:01:07 08:00:00"},
+                 {"d", "50/1", ""}};
+    for (const auto& shot : shots) {
+        QList<Tag> tags = cameraTags("Canon", "Canon EOS 7D", shot.focal);
+        if (*shot.date)
+            tags << Tag::textTag("Exif.Photo.DateTimeOriginal", shot.date);
+        QVERIFY(writePicture(folder + '/' + shot.name + ".jpg", Format::Jpeg, tags));
+    }
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("hours by value") << QStringList{folder, "--jpeg", "--by-value"}
+                                    << "Hour\nHour     Pictures      %\nUnknown         1  25.00\n"
+                                       "00              1  25.00\n08              1  25.00\n"
+                                       "23              1  25.00\n"
+                                    << ": 4 counted,";
+    QTest::newRow("weekdays and months by value")
+        << QStringList{folder, "--jpeg", "--by-value"}
+        << "Unknown         1  25.00\nMonday          1  25.00\nSunday          2  50.00\n\n"
+           "Month\nMonth     Pictures      %\nUnknown          1  25.00\n"
+           "January          2  50.00\nDecember         1  25.00\n"
+        << ": 4 counted,";
+    QTest::newRow("--where weekday=Sunday")
+        << QStringList{folder, "--jpeg", "--where", "weekday=Sunday"}
+        << "Focal Length\nmm  Pictures      %\n24         1  50.00\n50         1  50.00\n\n"
+        << "Showing 2 of 4 counted pictures: Weekday is Sunday";
+    QTest::newRow("--compare two years")
+        << QStringList{folder, "--jpeg", "--compare", "year=2023", "--compare", "year=2024"}
+        << "Focal Length\nmm  year=2023       %  year=2024      %\n24          1  100.00"
+           "          1  50.00\n50          0    0.00          1  50.00\n"
+        << ": 4 counted,";
+    QTest::newRow("--compare as JSON")
+        << QStringList{folder,      "--jpeg",    "--compare", "year=2023",
+                       "--compare", "year=2024", "--json",    "-"}
+        << "  },\n  \"comparison\": {\n    \"selections\": [\"year=2023\", \"year=2024\"],\n"
+           "    \"tables\": [\n      {\"kind\": \"focalLength\", \"rows\": [\n        {\"label\": "
+           "\"24\", \"pictures\": [1, 1], \"percent\": [100.00, 50.00]},\n        {\"label\": "
+           "\"50\", \"pictures\": [0, 1], \"percent\": [0.00, 50.00]}\n      ]},"
+        << "";
+    QTest::newRow("--compare on the page")
+        << QStringList{folder,      "--jpeg",    "--compare", "year=2023",
+                       "--compare", "year=2024", "--page",    "-"}
+        << "<tr><td>24</td><td class=\"num\">1</td><td class=\"num\">100.00</td><td "
+           "class=\"num\">1</td><td class=\"num\">50.00</td></tr>"
+        << "";
+    QTest::newRow("--compare, one matching nothing")
+        << QStringList{folder, "--jpeg", "--compare", "year=2024&hour=08", "--compare", "month=May"}
+        << "mm  year=2024&hour=08       %  month=May     %\n50                  1  100.00"
+           "          0  0.00\n"
+        << "No counted picture has Month May";
+}
+
+void TestReport::timeTablesWhereAndCompare()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = runReport(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(QString::fromUtf8(run.out).contains(out), run.out.constData());
+    QVERIFY2(QString::fromUtf8(run.err).contains(err), run.err.constData());
+    if (arguments.contains("--json")) {
+        const QJsonObject comparison = QJsonDocument::fromJson(run.out)["comparison"].toObject();
+        QCOMPARE(comparison["tables"].toArray().size(), StatKindCount);
+        QCOMPARE(comparison["insights"].toArray().size(), 2);
+        QVERIFY(comparison["insights"][1]["lenses"].isArray());
+    }
 }
 
 void TestReport::benchmarkSmokeRun()
@@ -585,6 +711,109 @@ void TestReport::benchmarkSmokeRun()
     QVERIFY2(
         QRegularExpression("\\nreport +[0-9.]+ +[0-9]+ +[0-9.]+ +[0-9.]+\\n").match(out).hasMatch(),
         out.constData());
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal_data()
+{
+    interruption_data();
+}
+
+void TestReport::fifoWithoutReaderEndsOnSignal()
+{
+    QFETCH(int, signal);
+    const QString fifo = dir.filePath(QString("unread-%1.fifo").arg(signal));
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    QProcess process;
+    process.start(reportPath, {library, "--jpeg", "--json", fifo});
+    QVERIFY(process.waitForStarted());
+    QVERIFY(QTest::qWaitFor([&] { return catchesSignal(process.processId(), signal); }, 10000));
+    // Long enough for the few pictures: the report now waits for the FIFO's reader.
+    QTest::qWait(1500);
+    QCOMPARE(process.state(), QProcess::Running);
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(pid_t(process.processId()), signal);
+    const bool ended = process.waitForFinished(5000);
+    if (!ended)
+        process.kill();
+    QVERIFY2(ended, "the wait for a reader ignored the signal");
+    QVERIFY(clock.elapsed() < 1000);
+    QCOMPARE(process.exitCode(), 130);
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QVERIFY(QFileInfo(fifo).exists() && !QFileInfo(fifo).isFile());
+}
+
+void TestReport::readerClosingEarlyIsAWriteFailure()
+{
+    const QString big = bigFolder();
+    QVERIFY(!big.isEmpty());
+    // The file list of 4,000 pictures outgrows the pipe's buffer after head has gone.
+    QProcess shell;
+    shell.start("bash", {"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 10 >/dev/null", reportPath,
+                         big, "--jpeg", "--files", "-"});
+    QVERIFY(shell.waitForFinished(120000));
+    QCOMPARE(shell.exitCode(), 7);
+    QVERIFY(shell.readAllStandardError().contains("Could not write standard output"));
+}
+
+void TestReport::exportNameNearNameMaxReplaced_data()
+{
+    QTest::addColumn<int>("length");
+    for (const int length : {248, 250, 255})
+        QTest::newRow(QByteArray::number(length).constData()) << length;
+}
+
+void TestReport::exportNameNearNameMaxReplaced()
+{
+    QFETCH(int, length);
+    const QString folder = dir.filePath(QString("long-%1").arg(length));
+    QVERIFY(QDir().mkpath(folder));
+    const QString name = folder + '/' + QString(length - 5, QLatin1Char('n')) + ".json";
+    QVERIFY(writeBytes(name, "old"));
+    QVERIFY(QFile::setPermissions(name, QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions kept = QFile::permissions(name);
+    const Run run = runReport({library, "--jpeg", "--json", name});
+    QCOMPARE(run.status, 0);
+    QVERIFY(fileBytes(name).startsWith("{"));
+    QCOMPARE(QFile::permissions(name), kept);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             1);
+}
+
+void TestReport::xmpMessagesSameInTenTwoThreadRuns()
+{
+    const QString folder = dir.filePath("xmp");
+    QStringList files;
+    QVERIFY(QDir().mkpath(folder) && writeXmpNamespacePictures(folder, &files));
+    const QString list = dir.filePath("xmp-files.csv");
+    QByteArray first;
+    for (int run = 0; run < 10; ++run) {
+        const Run report = runReport({folder, "--jpeg", "--exiv2-only", "--jobs", "2", "--files",
+                                      list, "--verbose", "--no-cache"});
+        QCOMPARE(report.status, 0);
+        const QByteArray said = fileBytes(list) + report.err;
+        if (run == 0)
+            first = said;
+        QVERIFY2(said == first, qPrintable(QString("run %1 differs").arg(run + 1)));
+    }
+    QVERIFY(first.contains("XMP"));
+}
+
+void TestReport::picturesBeyondPathMaxCounted()
+{
+    const QString root = dir.filePath("deep");
+    QVERIFY(QDir().mkpath(root));
+    const int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    const auto cleanUp = qScopeGuard([&] {
+        deepTree(fd, 2000, QByteArray(), true);
+        ::close(fd);
+    });
+    // 2,000 folders of 26 bytes: the deepest pictures lie some 50,000 bytes down.
+    QVERIFY(deepTree(fd, 2000, pictureBytes(Format::Jpeg, typicalTags()), false));
+    const Run run = runReport({root, "--jpeg", "--no-cache"});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.contains("5 counted"), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestReport)

@@ -87,6 +87,12 @@ void TestReportOptions::options_data()
         << f + QStringList{"--exclude", "_trash", "--exclude=2019/*/edits"} << "exclude"
         << QVariant("_trash|2019/*/edits");
     QTest::newRow("nothing excluded by default") << f << "exclude" << QVariant(QString());
+    QTest::newRow("--compare, in order, terms AND-ed")
+        << f + QStringList{"--compare", "year=2024", "--compare=camera=C - R6&year=2023&year=2022"}
+        << "compare" << QVariant("Year is 2024|Camera is C - R6; Year is 2023 or 2022");
+    QTest::newRow("--compare label holding &")
+        << f + QStringList{"--compare", "lens=A&B&iso=100", "--compare", "lens=A&year"} << "compare"
+        << QVariant("ISO is 100; Lens is A&B|Lens is A&year");
 }
 
 static QVariant field(const ReportOptions& o, const QString& name)
@@ -113,6 +119,13 @@ static QVariant field(const ReportOptions& o, const QString& name)
         {"cache", o.analysis.cacheFile},
         {"folders", o.analysis.folders().join('|')},
         {"exclude", o.analysis.exclude.join('|')},
+        {"compare",
+         [&o] {
+             QStringList described;
+             for (const Selection& s : o.compareSelections)
+                 described << s.describe();
+             return described.join('|');
+         }()},
         {"options",
          QStringLiteral("%1 %2 %3 %4")
              .arg(int(o.analysis.estimate35mm))
@@ -191,8 +204,29 @@ void TestReportOptions::refused_data()
         << QStringList{"r", "a", "--cache=x", "--cache=y"} << "--cache can be given only once";
     QTest::newRow("--no-cache and --cache")
         << QStringList{"r", "a", "--no-cache", "--cache", "x"} << "exclude each other";
+    QTest::newRow("--compare of an unknown kind")
+        << QStringList{"r", "a", "--compare", "year=1", "--compare", "year=2&Lens=RF"}
+        << "not \"year=2&Lens=RF\".";
+    QTest::newRow("--compare without =")
+        << QStringList{"r", "a", "--compare", "2023"} << "--compare needs KIND=LABEL";
+    QTest::newRow("--compare once")
+        << QStringList{"r", "a", "--compare", "year=1"} << "two to four selections, not 1";
+    QTest::newRow("--compare five times") << QStringList{"r",
+                                                         "a",
+                                                         "--compare=iso=1",
+                                                         "--compare=iso=2",
+                                                         "--compare=iso=3",
+                                                         "--compare=iso=4",
+                                                         "--compare=iso=5"}
+                                          << "two to four selections, not 5";
     QTest::newRow("empty cache name")
         << QStringList{"r", "a", "--cache="} << "--cache needs a file";
+    QTest::newRow("JSON and CSV into one file")
+        << QStringList{"r", "a", "--json", "x", "--csv", "x"}
+        << "--csv and --json name the same file: x";
+    QTest::newRow("one file spelt two ways")
+        << QStringList{"r", "a", "--page", "out/r.html", "--files", "out/./r.html"}
+        << "--page and --files name the same file";
 }
 
 void TestReportOptions::refused()

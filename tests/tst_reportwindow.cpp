@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -23,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 
@@ -49,12 +50,13 @@ bool chooseRow(MainWindow& window, const QString& where)
     const std::optional<StatKind> kind = selectionKindFromName(where.section('=', 0, 0));
     if (!kind)
         return false;
-    auto* tree = window.findChild<QTreeWidget*>(valueLists[*kind]);
-    const QList<QTreeWidgetItem*> items =
-        tree->findItems(where.section('=', 1), Qt::MatchExactly, 0);
-    if (items.size() != 1)
+    auto* tree = window.findChild<QTreeView*>(valueLists[*kind]);
+    const QModelIndexList rows = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                      where.section('=', 1), -1, Qt::MatchExactly);
+    if (rows.size() != 1)
         return false;
-    items.first()->setSelected(true);
+    tree->selectionModel()->select(rows.first(),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
     return true;
 }
 
@@ -62,9 +64,9 @@ bool chooseRow(MainWindow& window, const QString& where)
 QStringList listRows(MainWindow& window, const char* name)
 {
     QStringList rows;
-    auto* tree = window.findChild<QTreeWidget*>(name);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        rows << tree->topLevelItem(i)->text(0) + '=' + tree->topLevelItem(i)->text(1);
+    auto* tree = window.findChild<QTreeView*>(name);
+    for (int i = 0; i < listRowCount(tree); ++i)
+        rows << listCell(tree, i, 0) + '=' + listCell(tree, i, 1);
     return rows;
 }
 
@@ -246,10 +248,8 @@ void TestReportWindow::chosenRowsNarrowOtherTables()
     QCOMPARE(listRows(window, "treeApertureSorted"), QStringList{"1.8=1"});
     // The camera list keeps its rows, the chosen one highlighted in both its lists.
     QCOMPARE(listRows(window, "treeCamera"), cameras);
-    const QList<QTreeWidgetItem*> chosen =
-        window.findChild<QTreeWidget*>("treeCameraSorted")->selectedItems();
-    QCOMPARE(chosen.size(), 1);
-    QCOMPARE(chosen.first()->text(0), QStringLiteral("NIKON - D750"));
+    QCOMPARE(chosenListRows(window.findChild<QTreeView*>("treeCameraSorted")),
+             QStringList{"NIKON - D750"});
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->findChild<QLabel*>("lblSelection")->text(),
              QStringLiteral("Showing 1 of 4 counted pictures: Camera is NIKON - D750"));
@@ -263,7 +263,7 @@ void TestReportWindow::chosenRowsNarrowOtherTables()
     QTest::keyClick(&window, Qt::Key_Escape);
     QCOMPARE(listRows(window, "treeFocal"), focal);
     QCOMPARE(listRows(window, "treeApertureSorted"), apertures);
-    QVERIFY(window.findChild<QTreeWidget*>("treeCamera")->selectedItems().isEmpty());
+    QVERIFY(chosenListRows(window.findChild<QTreeView*>("treeCamera")).isEmpty());
     QVERIFY(!bar->isVisible());
 }
 

@@ -51,6 +51,12 @@ void TestTableKind::everyKindNamedAndWritten_data()
     row(Lens, "lens", "lens", "RF50", "Lens RF50", 0, "", "", "", "0", ChartForm::Ranked, false);
     row(Year, "year", "year", "2024", "Year 2024", 2024, "2024", "2024", "", "0",
         ChartForm::InOrder, false);
+    // An hour's key is one past it, so that "00" is not the unknown row's key 0.
+    row(Hour, "hour", "hour", "00", "Hour 00", 1, "0", "0", "", "0", ChartForm::InOrder, false);
+    row(Weekday, "weekday", "weekday", "Sunday", "Weekday Sunday", 7, "7", "7", "", "0",
+        ChartForm::InOrder, false);
+    row(Month, "month", "month", "December", "Month December", 12, "12", "12", "", "0",
+        ChartForm::InOrder, false);
 }
 
 void TestTableKind::everyKindNamedAndWritten()

@@ -34,6 +34,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -94,21 +95,21 @@ bool writeManyPictures(const QString& folder, int count)
     return true;
 }
 
-QStringList treeRows(QTreeWidget* tree)
+QStringList treeRows(QTreeView* tree)
 {
     QStringList rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = tree->topLevelItem(i);
-        rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+    for (int i = 0; i < listRowCount(tree); ++i) {
+        rows << listCell(tree, i, 0) + QLatin1Char('|') + listCell(tree, i, 1) + QLatin1Char('|') +
+                    listCell(tree, i, 2);
     }
     return rows;
 }
 
-int treeTotal(QTreeWidget* tree)
+int treeTotal(QTreeView* tree)
 {
     int total = 0;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        total += QLocale().toInt(tree->topLevelItem(i)->text(1));
+    for (int i = 0; i < listRowCount(tree); ++i)
+        total += QLocale().toInt(listCell(tree, i, 1));
     return total;
 }
 
@@ -128,12 +129,12 @@ private:
 // Every row of every result tree, tree by tree in name order.
 QStringList allTreeRows(QWidget* window)
 {
-    QList<QTreeWidget*> trees = window->findChildren<QTreeWidget*>();
-    std::sort(trees.begin(), trees.end(), [](const QTreeWidget* a, const QTreeWidget* b) {
+    QList<QTreeView*> trees = window->findChildren<QTreeView*>();
+    std::sort(trees.begin(), trees.end(), [](const QTreeView* a, const QTreeView* b) {
         return a->objectName() < b->objectName();
     });
     QStringList rows;
-    for (QTreeWidget* tree : trees)
+    for (QTreeView* tree : trees)
         rows << tree->objectName() << treeRows(tree);
     return rows;
 }
@@ -300,42 +301,42 @@ void TestWindowAnalysis::collectsAndShowsResults()
     QCOMPARE(widget<QLabel>("lblPicturesFound")->text(), QStringLiteral("6"));
     QCOMPARE(widget<QProgressBar>("progressBar")->value(), 10000);
     // The test pictures carry no lens and no date.
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeLensSorted")), QStringList{"Unknown|6|100.00"});
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeYear")), QStringList{"Unknown|6|100.00"});
+    QCOMPARE(treeRows(widget<QTreeView>("treeLensSorted")), QStringList{"Unknown|6|100.00"});
+    QCOMPARE(treeRows(widget<QTreeView>("treeYear")), QStringList{"Unknown|6|100.00"});
     QVERIFY(widget<QPushButton>("btnExport")->isEnabled());
 
     const QStringList focalByValue = {"24|2|33.33", "50|3|50.00", "200|1|16.67"};
     const QStringList focalByCount = {"50|3|50.00", "24|2|33.33", "200|1|16.67"};
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocal")), focalByValue);
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocalSorted")), focalByCount);
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeAperture")), QStringList({"2.8|6|100.00"}));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeISO")), QStringList({"200|6|100.00"}));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeExposure")), QStringList({"1/125|6|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocal")), focalByValue);
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocalSorted")), focalByCount);
+    QCOMPARE(treeRows(widget<QTreeView>("treeAperture")), QStringList({"2.8|6|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeISO")), QStringList({"200|6|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeExposure")), QStringList({"1/125|6|100.00"}));
     QCOMPARE(
-        treeRows(widget<QTreeWidget>("treeCameraSorted")),
+        treeRows(widget<QTreeView>("treeCameraSorted")),
         QStringList({"Canon - Canon EOS 7D|4|66.67", "NIKON CORPORATION - NIKON D90|2|33.33"}));
     // The 35 mm value that is neither tagged nor estimated reads "Unknown", only there.
-    const QStringList focal35 = treeRows(widget<QTreeWidget>("treeFocal35"));
-    QCOMPARE(treeTotal(widget<QTreeWidget>("treeFocal35")), 6);
+    const QStringList focal35 = treeRows(widget<QTreeView>("treeFocal35"));
+    QCOMPARE(treeTotal(widget<QTreeView>("treeFocal35")), 6);
     QVERIFY2(focal35.contains(QStringLiteral("75|5|83.33")), qPrintable(focal35.join(',')));
     for (const char* name : {"treeFocal35", "treeFocal35Sorted"}) {
-        const QStringList rows = treeRows(widget<QTreeWidget>(name));
+        const QStringList rows = treeRows(widget<QTreeView>(name));
         QVERIFY2(rows.filter(QRegularExpression("^0\\|")).isEmpty(), qPrintable(rows.join(',')));
     }
 
-    for (QTreeWidget* tree : window->findChildren<QTreeWidget*>()) {
-        QVERIFY2(tree->topLevelItemCount() > 0, qPrintable(tree->objectName()));
-        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = tree->topLevelItem(i);
-            QCOMPARE(item->childCount(), 0);
-            QVERIFY(item->font(0).bold());
-            QVERIFY(!item->data(1, Qt::FontRole).isValid());
-            QCOMPARE(item->data(0, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
-            QCOMPARE(item->data(1, Qt::TextAlignmentRole).toInt(),
+    for (QTreeView* tree : window->findChildren<QTreeView*>()) {
+        QVERIFY2(listRowCount(tree) > 0, qPrintable(tree->objectName()));
+        const QAbstractItemModel* rows = tree->model();
+        for (int i = 0; i < listRowCount(tree); ++i) {
+            QCOMPARE(rows->rowCount(rows->index(i, 0)), 0);
+            QVERIFY(rows->index(i, 0).data(Qt::FontRole).value<QFont>().bold());
+            QVERIFY(!rows->index(i, 1).data(Qt::FontRole).isValid());
+            QCOMPARE(rows->index(i, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft));
+            QCOMPARE(rows->index(i, 1).data(Qt::TextAlignmentRole).toInt(),
                      int(Qt::AlignRight | Qt::AlignVCenter));
-            QCOMPARE(item->data(2, Qt::TextAlignmentRole).toInt(),
+            QCOMPARE(rows->index(i, 2).data(Qt::TextAlignmentRole).toInt(),
                      int(Qt::AlignRight | Qt::AlignVCenter));
-            QCOMPARE(item->data(1, Qt::DisplayRole).userType(), QMetaType::QString);
+            QCOMPARE(rows->index(i, 1).data(Qt::DisplayRole).userType(), QMetaType::QString);
         }
         // Counts and shares stay in sight at the default size; a long name is shortened in
         // the middle, whole in its tool tip.
@@ -345,8 +346,9 @@ void TestWindowAnalysis::collectsAndShowsResults()
                      qPrintable(tree->objectName()));
         }
         QCOMPARE(tree->textElideMode(), Qt::ElideMiddle);
-        for (int i = 0; i < tree->topLevelItemCount(); ++i)
-            QCOMPARE(tree->topLevelItem(i)->toolTip(0), tree->topLevelItem(i)->text(0));
+        for (int i = 0; i < listRowCount(tree); ++i)
+            QCOMPARE(tree->model()->index(i, 0).data(Qt::ToolTipRole).toString(),
+                     listCell(tree, i));
     }
 
     // A second analysis replaces the results.
@@ -354,8 +356,7 @@ void TestWindowAnalysis::collectsAndShowsResults()
     widget<QCheckBox>("chkRAW")->setChecked(false);
     start(dir.filePath(QStringLiteral("mixed")));
     QCOMPARE(widget<QLabel>("lblPicturesFound")->text(), QStringLiteral("4"));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocal")),
-             QStringList({"50|3|75.00", "200|1|25.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocal")), QStringList({"50|3|75.00", "200|1|25.00"}));
 }
 
 void TestWindowAnalysis::insightsAndChartsFill()
@@ -382,15 +383,16 @@ void TestWindowAnalysis::insightsAndChartsFill()
         }
         return lines;
     };
-    const QString zoom =
-        "Zoom 24-105|4|66.67|24-105 mm|25.00|25.00|50 mm (50 mm in 35 mm)|f/4|50.00";
-    const QString prime = "Prime 35|2|33.33|35 mm||||f/1.8|50.00";
+    const QString zoom = "Zoom 24-105|4|66.67 %|24-105mm f/4 (specification)|24-105 mm|25.00 %|"
+                         "25.00 %|50 mm (50 mm in 35 mm)|f/4|50.00 %";
+    const QString prime = "Prime 35|2|33.33 %|35mm f/1.8 (specification)|35 mm|||35 mm (52 mm "
+                          "in 35 mm)|f/1.8|50.00 %";
     QCOMPARE(rows(), QStringList({zoom, prime}));
     QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "Zoom 24-105");
     // Sorting by Widest puts f/1.8 first; empty cells sort as the smallest.
-    view->sortByColumn(7, Qt::AscendingOrder);
+    view->sortByColumn(8, Qt::AscendingOrder);
     QCOMPARE(rows(), QStringList({prime, zoom}));
-    view->sortByColumn(4, Qt::DescendingOrder);
+    view->sortByColumn(5, Qt::DescendingOrder);
     QCOMPARE(rows(), QStringList({zoom, prime}));
     // Every table's chart has a bar per row.
     const std::pair<const char*, StatKind> trees[] = {
@@ -405,7 +407,7 @@ void TestWindowAnalysis::insightsAndChartsFill()
     };
     for (const auto& [name, kind] : trees) {
         auto* chart = widget<TableChart>(qPrintable(QStringLiteral("chart%1").arg(int(kind))));
-        QCOMPARE(chart->barCount(), widget<QTreeWidget>(name)->topLevelItemCount());
+        QCOMPARE(chart->barCount(), listRowCount(widget<QTreeView>(name)));
         QVERIFY(chart->barCount() > 0);
     }
 }
@@ -419,7 +421,7 @@ void TestWindowAnalysis::heifBoxTakesPhonePictures()
     widget<QCheckBox>("chkRAW")->setChecked(false);
     widget<QCheckBox>("chkHEIF")->setChecked(true);
     start(folder);
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeCamera")),
+    QCOMPARE(treeRows(widget<QTreeView>("treeCamera")),
              QStringList({"Apple - iPhone 12|1|100.00"}));
     widget<QCheckBox>("chkRAW")->setChecked(true);
     start(folder);
@@ -446,7 +448,7 @@ void TestWindowAnalysis::countingOptionsReachTheAnalysis()
     QCOMPARE(widget<QLabel>("lblOutcome")->text(),
              QStringLiteral("3 files: 1 counted, 0 filtered out, 0 without usable data, "
                             "0 unreadable, 1 pair duplicates, 1 outside the dates"));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeCamera")),
+    QCOMPARE(treeRows(widget<QTreeView>("treeCamera")),
              QStringList({"Canon - Canon EOS R|1|100.00"}));
     // An option that is on is said even when it left nothing out, as the report says it.
     widget<QCheckBox>("chkTakenFrom")->setChecked(false);
@@ -467,7 +469,7 @@ void TestWindowAnalysis::enterInFolderFieldStarts()
     QCOMPARE(widget<QPushButton>("btnStart")->text(), QStringLiteral("&Stop"));
     QTRY_COMPARE_WITH_TIMEOUT(widget<QPushButton>("btnStart")->text(), QStringLiteral("&Start"),
                               30000);
-    QVERIFY(widget<QTreeWidget>("treeFocal")->topLevelItemCount() > 0);
+    QVERIFY(listRowCount(widget<QTreeView>("treeFocal")) > 0);
 }
 
 void TestWindowAnalysis::dropNamesTheFolder_data()
@@ -507,12 +509,13 @@ void TestWindowAnalysis::longNameLeavesCountsInSight()
     start(folder);
     widget<QTabWidget>("tabWidget")->setCurrentIndex(5);
     for (const char* name : {"treeCamera", "treeCameraSorted"}) {
-        auto* tree = widget<QTreeWidget>(name);
+        auto* tree = widget<QTreeView>(name);
         QVERIFY(tree->isVisible());
         QVERIFY2(tree->columnWidth(0) + tree->columnWidth(1) + tree->columnWidth(2) <=
                      tree->viewport()->width(),
                  name);
-        QCOMPARE(tree->topLevelItem(0)->toolTip(0), QStringLiteral("Acme - ") + model);
+        QCOMPARE(tree->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
+                 QStringLiteral("Acme - ") + model);
         // The share column leaves its bar room to be seen.
         QVERIFY(tree->columnWidth(2) >= 2 * tree->fontMetrics().horizontalAdvance("100.00"));
     }
@@ -549,9 +552,9 @@ void TestWindowAnalysis::unknown35mm()
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     start(folder);
     QCOMPARE(widget<QLabel>("lblPicturesFound")->text(), QStringLiteral("2"));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocal35")), QStringList({"Unknown|1|100.00"}));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocal35Sorted")), QStringList({"Unknown|1|100.00"}));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeFocal")), QStringList({"35|1|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocal35")), QStringList({"Unknown|1|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocal35Sorted")), QStringList({"Unknown|1|100.00"}));
+    QCOMPARE(treeRows(widget<QTreeView>("treeFocal")), QStringList({"35|1|100.00"}));
 }
 
 void TestWindowAnalysis::filters_data()
@@ -595,7 +598,7 @@ void TestWindowAnalysis::filters()
     start(dir.filePath(QStringLiteral("mixed")));
 
     QCOMPARE(widget<QLabel>("lblPicturesFound")->text(), QStringLiteral("6"));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeCameraSorted")), cameras);
+    QCOMPARE(treeRows(widget<QTreeView>("treeCameraSorted")), cameras);
     int counted = 0;
     for (const QString& row : cameras)
         counted += QLocale().toInt(row.section('|', 1, 1));
@@ -613,7 +616,7 @@ void TestWindowAnalysis::utf8MakeReadAsWritten()
     QVERIFY(writeTyped(dir.filePath("utf8/a.jpg"), make, "GR", "18/1"));
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     start(dir.filePath(QStringLiteral("utf8")));
-    QCOMPARE(treeRows(widget<QTreeWidget>("treeCamera")), QStringList{make + " - GR|1|100.00"});
+    QCOMPARE(treeRows(widget<QTreeView>("treeCamera")), QStringList{make + " - GR|1|100.00"});
 }
 
 void TestWindowAnalysis::browse_data()
@@ -680,9 +683,12 @@ void TestWindowAnalysis::rowListsItsPictures()
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     widget<QCheckBox>("chkTIFF")->setChecked(true);
     start(dir.filePath(QStringLiteral("mixed")));
-    auto* tree = widget<QTreeWidget>("treeFocalSorted");
-    QTreeWidgetItem* row = tree->findItems(QStringLiteral("50"), Qt::MatchExactly).value(0);
-    QVERIFY(row);
+    auto* tree = widget<QTreeView>("treeFocalSorted");
+    const QModelIndex row = tree->model()
+                                ->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                        QStringLiteral("50"), 1, Qt::MatchExactly)
+                                .value(0);
+    QVERIFY(row.isValid());
     QStringList listed, copied;
     QString title;
     onModal(this, [&](QWidget* modal) {
@@ -696,7 +702,7 @@ void TestWindowAnalysis::rowListsItsPictures()
         copied = QApplication::clipboard()->text().split('\n');
         qobject_cast<QDialog*>(modal)->reject();
     });
-    tree->setCurrentItem(row);
+    tree->setCurrentIndex(row);
     QTest::keyClick(tree, Qt::Key_Return);
     const QString root = dir.filePath(QStringLiteral("mixed"));
     const QStringList expected{root + "/.hidden.jpg", root + "/B.JPG", root + "/a.jpg"};
@@ -714,16 +720,16 @@ void TestWindowAnalysis::secondRunReplacesTheFirst()
     widget<QCheckBox>("chkJPEG")->setChecked(true);
     widget<QCheckBox>("chkTIFF")->setChecked(true);
     start(dir.filePath(QStringLiteral("mixed")));
-    auto* tree = widget<QTreeWidget>("treeFocal");
-    QCOMPARE(tree->topLevelItemCount(), 3);
-    const QRect clicked = tree->visualItemRect(tree->topLevelItem(1));
+    auto* tree = widget<QTreeView>("treeFocal");
+    QCOMPARE(listRowCount(tree), 3);
+    const QRect clicked = tree->visualRect(tree->model()->index(1, 0));
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, clicked.center());
-    QVERIFY(tree->currentItem());
+    QVERIFY(tree->currentIndex().isValid());
 
     widget<QLineEdit>("txtFolderName")->setText(dir.filePath(QStringLiteral("second")));
     widget<QPushButton>("btnStart")->click();
-    for (QTreeWidget* list : window->findChildren<QTreeWidget*>())
-        QVERIFY2(list->topLevelItemCount() == 0, qPrintable(list->objectName()));
+    for (QTreeView* list : window->findChildren<QTreeView*>())
+        QVERIFY2(listRowCount(list) == 0, qPrintable(list->objectName()));
     QCOMPARE(widget<QLabel>("lblOutcome")->text(), QStringLiteral("Listing folders..."));
     QVERIFY(!widget<QPushButton>("btnFiles")->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(widget<QPushButton>("btnStart")->text(), QStringLiteral("&Start"),
@@ -800,7 +806,7 @@ void TestWindowAnalysis::stopShowsWhatWasCounted()
              qPrintable(outcome));
     QCOMPARE(widget<QLabel>("lblPicturesFound")->text(), done);
     // The rows hold the pictures read so far, with their shares.
-    const QStringList rows = treeRows(widget<QTreeWidget>("treeFocal"));
+    const QStringList rows = treeRows(widget<QTreeView>("treeFocal"));
     QCOMPARE(rows.size(), 1);
     QVERIFY2(rows[0].startsWith("50|") && rows[0].endsWith("|100.00"), qPrintable(rows[0]));
     QVERIFY(QLocale().toInt(rows[0].section('|', 1, 1)) < manyPictures);
@@ -825,7 +831,7 @@ void TestWindowAnalysis::stopDuringTheWalk()
         outcome == QLatin1String("Stopped while listing folders") ||
             outcome.startsWith("Stopped after 0 of " + QLocale().toString(manyPictures) + " files"),
         qPrintable(outcome));
-    QVERIFY(treeRows(widget<QTreeWidget>("treeFocal")).isEmpty());
+    QVERIFY(treeRows(widget<QTreeView>("treeFocal")).isEmpty());
 }
 
 void TestWindowAnalysis::closeButtonDuringAnalysis()

@@ -16,9 +16,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -61,6 +63,7 @@ private slots:
     void nameWithoutSuffixTakesTheChosenType_data();
     void nameWithoutSuffixTakesTheChosenType();
     void cancelWritesNothing();
+    void shareListsInTheExportsOrder();
     void failures_data();
     void failures();
     void folderWithoutWritePermission();
@@ -244,6 +247,35 @@ void TestWindowExport::formatFollowsName()
     QVERIFY(bytes.contains("Canon - Canon EOS 7D"));
     QVERIFY(bytes.contains("50.00"));
     file.remove();
+}
+
+// The lists by share show the rows in the exports' order, ties included (the two cameras
+// have one picture each).
+void TestWindowExport::shareListsInTheExportsOrder()
+{
+    MainWindow window;
+    window.show();
+    analyse(&window);
+    const QString path = dir.filePath(QStringLiteral("order.txt"));
+    QCOMPARE(exportAs(&window, path), "The export has been completed: " + path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    // The rows of each table; the headings and the first line are the export's own.
+    const QStringList exported = QString::fromUtf8(file.readAll())
+                                     .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
+                                     .filter(QRegularExpression("\\t\\d+\\t"));
+    file.remove();
+    QStringList shown;
+    for (const char* name : {"treeFocalSorted", "treeFocal35Sorted", "treeApertureSorted",
+                             "treeISOSorted", "treeExposureSorted", "treeCameraSorted"}) {
+        const auto* list = window.findChild<QTreeView*>(QLatin1String(name));
+        for (int row = 0; row < listRowCount(list); ++row)
+            shown << QStringList{listCell(list, row, 0), listCell(list, row, 1),
+                                 listCell(list, row, 2)}
+                         .join('\t');
+    }
+    QCOMPARE(listRowCount(window.findChild<QTreeView*>("treeCameraSorted")), 2);
+    QCOMPARE(shown, exported);
 }
 
 void TestWindowExport::cancelWritesNothing()

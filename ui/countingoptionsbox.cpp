@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/countingoptionsbox.h"
 
+#include "core/count/countingoptions.h"
 #include "core/session/analysisrequest.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -15,8 +20,8 @@ QDateEdit* dateField(QWidget* parent, const char* name, const QDate& date, const
     edit->setObjectName(QLatin1String(name));
     edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     edit->setCalendarPopup(true);
-    edit->setMinimumDate(QDate(1826, 1, 1));
-    edit->setMaximumDate(QDate(2200, 12, 31));
+    edit->setMinimumDate(QDate(firstPlausibleYear, 1, 1));
+    edit->setMaximumDate(QDate(lastPlausibleYear, 12, 31));
     edit->setEnabled(false);
     edit->setWhatsThis(help);
     return edit;
@@ -59,6 +64,37 @@ CountingOptionsBox::CountingOptionsBox(QWidget* parent) : QGroupBox(tr("Counting
     dateTakenUntil = dateField(this, "dateTakenUntil", today, rangeHelp);
     connect(chkTakenFrom, &QCheckBox::toggled, dateTakenFrom, &QWidget::setEnabled);
     connect(chkTakenUntil, &QCheckBox::toggled, dateTakenUntil, &QWidget::setEnabled);
+    // The ratings' options in one menu: the box has room for one more control only.
+    btnRatings = new QToolButton(this);
+    btnRatings->setObjectName(QStringLiteral("btnRatings"));
+    btnRatings->setText(tr("Ra&tings"));
+    btnRatings->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnRatings->setPopupMode(QToolButton::InstantPopup);
+    btnRatings->setWhatsThis(
+        tr("Whether pictures rated as rejected (in a sidecar, the picture or a catalog) are "
+           "left out of every table and answer, and the least rating of a keeper: a picture "
+           "rated at least that many stars, or picked in Lightroom, is one, and the Insights "
+           "tab gives each lens's share of keepers"));
+    auto* menu = new QMenu(btnRatings);
+    excludeRejected = menu->addAction(tr("Leave out rejected pictures"));
+    excludeRejected->setObjectName(QStringLiteral("actExcludeRejected"));
+    excludeRejected->setCheckable(true);
+    menu->addSection(tr("Keepers"));
+    auto* keeperGroup = new QActionGroup(menu);
+    for (int stars = 1; stars <= 5; ++stars) {
+        QAction* action =
+            menu->addAction(stars == 1 ? tr("From 1 star") : tr("From %1 stars").arg(stars));
+        action->setObjectName(QStringLiteral("actKeeperRating%1").arg(stars));
+        action->setCheckable(true);
+        action->setChecked(stars == 1);
+        keeperGroup->addAction(action);
+        keeperRatings.append(action);
+    }
+    btnRatings->setMenu(menu);
+    auto* makerNotesRow = new QHBoxLayout;
+    makerNotesRow->addWidget(chkMakerNotes);
+    makerNotesRow->addWidget(btnRatings);
+    makerNotesRow->addStretch();
 
     // Two short rows rather than one long one: the window fits small screens.
     auto* grid = new QGridLayout(this);
@@ -68,7 +104,7 @@ CountingOptionsBox::CountingOptionsBox(QWidget* parent) : QGroupBox(tr("Counting
     grid->addWidget(dateTakenFrom, 0, 2);
     grid->addWidget(chkTakenUntil, 1, 1);
     grid->addWidget(dateTakenUntil, 1, 2);
-    grid->addWidget(chkMakerNotes, 0, 3);
+    grid->addLayout(makerNotesRow, 0, 3);
     grid->addWidget(chkCountIncomplete, 1, 3);
     grid->setColumnStretch(4, 1);
     grid->setVerticalSpacing(2);
@@ -82,6 +118,11 @@ void CountingOptionsBox::applyTo(AnalysisRequest* request) const
     request->pairsOnce = chkPairsOnce->isChecked();
     request->makerNotes = chkMakerNotes->isChecked();
     request->countIncomplete = chkCountIncomplete->isChecked();
+    request->excludeRejected = excludeRejected->isChecked();
+    for (int i = 0; i < keeperRatings.size(); ++i) {
+        if (keeperRatings[i]->isChecked())
+            request->keeperRating = i + 1;
+    }
     request->takenFrom = chkTakenFrom->isChecked() ? dateTakenFrom->date() : QDate();
     request->takenUntil = chkTakenUntil->isChecked() ? dateTakenUntil->date() : QDate();
 }
@@ -92,10 +133,18 @@ void CountingOptionsBox::setFrom(const AnalysisRequest& request)
     chkPairsOnce->setChecked(request.pairsOnce);
     chkMakerNotes->setChecked(request.makerNotes);
     chkCountIncomplete->setChecked(request.countIncomplete);
+    excludeRejected->setChecked(request.excludeRejected);
+    if (QAction* keeper = keeperRatings.value(request.keeperRating - 1))
+        keeper->setChecked(true);
     chkTakenFrom->setChecked(request.takenFrom.isValid());
     if (request.takenFrom.isValid())
         dateTakenFrom->setDate(request.takenFrom);
     chkTakenUntil->setChecked(request.takenUntil.isValid());
     if (request.takenUntil.isValid())
         dateTakenUntil->setDate(request.takenUntil);
+}
+
+QList<QWidget*> CountingOptionsBox::keeperControls() const
+{
+    return {btnRatings};
 }

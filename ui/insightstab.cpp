@@ -16,12 +16,14 @@ enum Column
     LensColumn,
     PicturesColumn,
     PercentColumn,
+    RangeColumn,
     FocalColumn,
     ShortEndColumn,
     LongEndColumn,
     FavouriteColumn,
     WidestColumn,
     WideOpenColumn,
+    KeepersColumn,
 };
 
 // The number a cell sorts by; -1 where it is empty, so that empty cells come first.
@@ -34,6 +36,8 @@ QVariant sortValue(const LensUsage& lens, int column)
         return lens.count;
     case PercentColumn:
         return double(lens.percent);
+    case RangeColumn:
+        return lens.range.known() ? double(lens.range.from) * 1e6 + double(lens.range.to) : -1.0;
     case FocalColumn:
         // By the short end, then the long one.
         return double(lens.shortest) * 1e6 + double(lens.longest);
@@ -46,20 +50,23 @@ QVariant sortValue(const LensUsage& lens, int column)
     case WidestColumn:
         return double(lens.widest);
     case WideOpenColumn:
-        return double(lens.wideOpen);
+        return lens.wideOpen ? double(*lens.wideOpen) : -1.0;
+    case KeepersColumn:
+        return lens.keepers ? double(*lens.keepers) : -1.0;
     }
     return QVariant();
 }
 
 } // namespace
 
-void LensUsageModel::setLenses(std::vector<LensUsage> newLenses)
+void LensUsageModel::setLenses(std::vector<LensUsage> newLenses, bool keepers)
 {
     beginResetModel();
     lenses = std::move(newLenses);
+    withKeepers = keepers;
     cells.clear();
     for (const LensUsage& lens : lenses)
-        cells.push_back(lensUsageCells(lens));
+        cells.push_back(lensUsageCells(lens, keepers));
     endResetModel();
 }
 
@@ -70,7 +77,7 @@ int LensUsageModel::rowCount(const QModelIndex& parent) const
 
 int LensUsageModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(lensUsageHeadings().size());
+    return parent.isValid() ? 0 : int(lensUsageHeadings(withKeepers).size());
 }
 
 QVariant LensUsageModel::data(const QModelIndex& index, int role) const
@@ -83,6 +90,12 @@ QVariant LensUsageModel::data(const QModelIndex& index, int role) const
         // Counts in the locale's format, as everywhere in the window.
         if (index.column() == PicturesColumn)
             return QLocale().toString(lenses[size_t(index.row())].count);
+        // Shares with their unit, so that a row reads at a glance.
+        if (!text.isEmpty() &&
+            (index.column() == PercentColumn || index.column() == ShortEndColumn ||
+             index.column() == LongEndColumn || index.column() == WideOpenColumn ||
+             index.column() == KeepersColumn))
+            return text + QStringLiteral(" %");
         return text;
     case Qt::ToolTipRole:
         return index.column() == LensColumn || index.column() == FavouriteColumn ? text
@@ -102,22 +115,29 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return lensUsageHeadings().value(section);
+        return lensUsageHeadings(withKeepers).value(section);
     if (role == Qt::ToolTipRole) {
         switch (section) {
+        case RangeColumn:
+            return tr("The lens's own range and largest apertures, and where they came from");
         case FocalColumn:
             return tr("The shortest and longest focal length used with the lens");
         case ShortEndColumn:
-            return tr("Share of the lens's pictures at its shortest focal length (zooms only)");
+            return tr("Share of the lens's pictures within 2 % of its range's short end (zooms "
+                      "of known range only)");
         case LongEndColumn:
-            return tr("Share of the lens's pictures at its longest focal length (zooms only)");
+            return tr("Share of the lens's pictures within 2 % of its range's long end (zooms "
+                      "of known range only)");
         case FavouriteColumn:
-            return tr("The focal length used most between the two ends, with its most common "
-                      "35 mm equivalent");
+            return tr("The focal length used most, ends included, with its most common 35 mm "
+                      "equivalent");
         case WidestColumn:
             return tr("The smallest f-number recorded with the lens");
         case WideOpenColumn:
-            return tr("Share of the lens's pictures at that f-number");
+            return tr("Share of the lens's pictures within 1/6 stop of the lens's largest "
+                      "aperture at their focal length");
+        case KeepersColumn:
+            return tr("Share of the lens's pictures rated at least the keeper rating, or picked");
         default:
             break;
         }
@@ -153,10 +173,17 @@ InsightsTab::InsightsTab(QWidget* parent)
     view->horizontalHeader()->setSectionResizeMode(LensColumn, QHeaderView::Stretch);
     view->setWhatsThis(
         tr("Lens usage, one row per lens of the Lens table: its pictures and share; the "
-           "shortest and longest focal length used; for a zoom, the share of its pictures at "
-           "exactly its shortest and its longest focal length; the favourite focal length "
-           "between them (with its 35 mm equivalent); the widest aperture recorded and the "
-           "share of pictures taken wide open. Click a heading to sort by that column."));
+           "lens's own range and largest apertures (from its specification, maker notes or "
+           "name); the shortest and longest focal length used; for a zoom of known range, the "
+           "share of its pictures at its short and its long end; the favourite focal length "
+           "(with its 35 mm equivalent); the widest aperture recorded and the share of "
+           "pictures taken wide open. Click a heading to sort by that column; click a lens to "
+           "narrow every table to it."));
+    connect(view, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        const QModelIndex label = sorted->index(index.row(), LensColumn);
+        if (label.isValid())
+            emit lensChosen(sorted->data(label, Qt::DisplayRole).toString());
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(coverage);
     layout->addWidget(view, 1);
@@ -176,6 +203,7 @@ void InsightsTab::setInsights(const Insights& insights)
         lines << coverageLine(range);
     if (lines.isEmpty())
         lines << tr("No picture with a known 35 mm focal length.");
+    lines << coverageNotes(insights);
     coverage->setText(lines.join(QLatin1Char('\n')));
-    model->setLenses(insights.lenses);
+    model->setLenses(insights.lenses, insights.rated);
 }

@@ -20,7 +20,8 @@ class LensUsageModel : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setLenses(std::vector<LensUsage> lenses);
+    // The lenses, with a Keepers column when keepers is true.
+    void setLenses(std::vector<LensUsage> lenses, bool keepers = false);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -31,6 +32,7 @@ public:
 private:
     std::vector<LensUsage> lenses;
     std::vector<QStringList> cells;
+    bool withKeepers = false;
 };
 
 // The window's Insights tab: the focal coverage lines above the sortable lens usage table.
@@ -47,6 +49,10 @@ public:
 
     QLabel* coverageLabel() const { return coverage; }
     QTableView* lensView() const { return view; }
+
+signals:
+    // A lens's row was clicked: its label as the Lens table has it.
+    void lensChosen(const QString& label);
 
 private:
     QLabel* coverage;

@@ -5,7 +5,9 @@
 
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/count/tablekind.h"
 #include "core/session/analysisresult.h"
+#include "ui/resulttablemodel.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -42,6 +44,15 @@ void TableChart::clear()
     hasAxis = false;
     largest = 0;
     update();
+}
+
+void TableChart::setModel(const ResultTableModel* rows)
+{
+    if (model)
+        disconnect(model, nullptr, this, nullptr);
+    model = rows;
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { setTable(model->table()); });
+    setTable(model->table());
 }
 
 void TableChart::setTable(const StatTable& table)
@@ -89,83 +100,106 @@ void TableChart::paintEvent(QPaintEvent*)
 void TableChart::paintColumns(QPainter& painter, const QRect& area)
 {
     const QFontMetrics fm = fontMetrics();
-    const QColor text = palette().color(QPalette::Text);
     QColor grid = palette().color(QPalette::Text);
     grid.setAlphaF(0.18);
-    const QColor bar = palette().color(QPalette::Highlight);
+    Plot p{painter,
+           fm,
+           palette().color(QPalette::Text),
+           grid,
+           palette().color(QPalette::Highlight),
+           QRect(),
+           0,
+           0,
+           0,
+           false};
     // The largest count over the plot, the axis labels below it.
-    painter.setPen(text);
+    painter.setPen(p.text);
     painter.drawText(area.left(), area.top() + fm.ascent(), picturesText(largest));
-    const QRect plot = area.adjusted(0, fm.height() + 2, 0, -(fm.height() + 4));
-    const bool unknown = !bars.empty() && bars.back().key <= 0;
+    p.plot = area.adjusted(0, fm.height() + 2, 0, -(fm.height() + 4));
+    p.unknown = !bars.empty() && bars.back().key <= 0;
     // The unknown row's room holds its label whole.
-    const int unknownWidth = std::max(
-        int(plot.width() * unknownShare),
-        fm.horizontalAdvance(unknown ? bars.back().label : QString()) + fm.averageCharWidth() * 2);
-    const int knownWidth = unknown && bars.size() > 1 ? plot.width() - unknownWidth : plot.width();
+    const int unknownWidth =
+        std::max(int(p.plot.width() * unknownShare),
+                 fm.horizontalAdvance(p.unknown ? bars.back().label : QString()) +
+                     fm.averageCharWidth() * 2);
+    p.knownWidth = p.unknown && bars.size() > 1 ? p.plot.width() - unknownWidth : p.plot.width();
     painter.setPen(grid);
-    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-    const int labelTop = plot.bottom() + 3;
+    painter.drawLine(p.plot.bottomLeft(), p.plot.bottomRight());
+    p.labelTop = p.plot.bottom() + 3;
     // Wide where there are few values, thin where there are many.
-    const int columnWidth = std::clamp(knownWidth / std::max<int>(3 * int(bars.size()), 1), 2,
-                                       fm.averageCharWidth() * 2);
-    const auto height = [&](int count) {
-        return std::max(1, int(double(count) / largest * plot.height() + 0.5));
-    };
-    const auto drawBar = [&](size_t i, int centre, int width) {
-        const int h = height(bars[i].count);
-        const QRect r(centre - width / 2, plot.bottom() - h + 1, width, h);
-        painter.fillRect(r, bar);
-        barRects[i] = r;
-    };
-    const auto drawLabel = [&](const QString& label, int centre) {
-        const int w = fm.horizontalAdvance(label);
-        painter.setPen(text);
-        painter.drawText(QRect(centre - w / 2 - 1, labelTop, w + 2, fm.height()), Qt::AlignCenter,
-                         label);
-    };
-    if (chartForm(kind) == ChartForm::LogAxis) {
-        if (hasAxis) {
-            const int widest = fm.horizontalAdvance(kind == ExposureTime ? QStringLiteral("1/8000")
-                                                                         : QStringLiteral("1000"));
-            const double gap = double(widest + fm.averageCharWidth() * 2) / knownWidth;
-            for (const qint64 key : axisTicks(kind, axis, gap)) {
-                const int x = plot.left() + int(axis.position(key) * knownWidth);
-                painter.setPen(grid);
-                painter.drawLine(x, plot.top(), x, plot.bottom());
-                drawLabel(tickLabel(kind, key), x);
-            }
+    p.columnWidth = std::clamp(p.knownWidth / std::max<int>(3 * int(bars.size()), 1), 2,
+                               fm.averageCharWidth() * 2);
+    if (chartForm(kind) == ChartForm::LogAxis)
+        paintOnAxis(p);
+    else
+        paintInOrder(p);
+}
+
+void TableChart::drawBar(Plot& p, size_t i, int centre, int width)
+{
+    const int h = std::max(1, int(double(bars[i].count) / largest * p.plot.height() + 0.5));
+    const QRect r(centre - width / 2, p.plot.bottom() - h + 1, width, h);
+    p.painter.fillRect(r, p.bar);
+    barRects[i] = r;
+}
+
+void TableChart::drawLabel(Plot& p, const QString& label, int centre) const
+{
+    const int w = p.fm.horizontalAdvance(label);
+    p.painter.setPen(p.text);
+    p.painter.drawText(QRect(centre - w / 2 - 1, p.labelTop, w + 2, p.fm.height()), Qt::AlignCenter,
+                       label);
+}
+
+void TableChart::paintOnAxis(Plot& p)
+{
+    const QRect& plot = p.plot;
+    if (hasAxis) {
+        const bool fractions = tableKind(kind).keyUnit == KeyUnit::Microseconds;
+        const int widest =
+            p.fm.horizontalAdvance(fractions ? QStringLiteral("1/8000") : QStringLiteral("1000"));
+        const double gap = double(widest + p.fm.averageCharWidth() * 2) / p.knownWidth;
+        for (const qint64 key : axisTicks(kind, axis, gap)) {
+            const int x = plot.left() + int(axis.position(key) * p.knownWidth);
+            p.painter.setPen(p.grid);
+            p.painter.drawLine(x, plot.top(), x, plot.bottom());
+            drawLabel(p, tickLabel(kind, key), x);
         }
-        for (size_t i = 0; i < bars.size(); ++i) {
-            if (bars[i].key > 0)
-                drawBar(i, plot.left() + int(axis.position(bars[i].key) * knownWidth), columnWidth);
-        }
-        if (unknown && bars.size() > 1) {
-            painter.setPen(grid);
-            painter.drawLine(plot.left() + knownWidth, plot.top(), plot.left() + knownWidth,
-                             plot.bottom());
-        }
-        if (unknown) {
-            const int centre = bars.size() > 1
-                                   ? plot.left() + knownWidth + (plot.width() - knownWidth) / 2
-                                   : plot.center().x();
-            drawBar(bars.size() - 1, centre, columnWidth * 3);
-            drawLabel(fm.elidedText(bars.back().label, Qt::ElideRight,
-                                    std::max(plot.width() - knownWidth, fm.height() * 3)),
-                      centre);
-        }
-        return;
     }
-    // In order, one slot each; labels where they do not crowd the one before.
-    const double slot = double(plot.width()) / double(bars.size());
-    const int width = std::max(1, std::min(int(slot * 0.7), fm.averageCharWidth() * 4));
-    int lastLabelEnd = plot.left() - fm.averageCharWidth();
     for (size_t i = 0; i < bars.size(); ++i) {
-        const int centre = plot.left() + int(slot * (double(i) + 0.5));
-        drawBar(i, centre, width);
+        if (bars[i].key > 0)
+            drawBar(p, i, plot.left() + int(axis.position(bars[i].key) * p.knownWidth),
+                    p.columnWidth);
+    }
+    if (!p.unknown)
+        return;
+    const int knownRight = plot.left() + p.knownWidth;
+    if (bars.size() > 1) {
+        p.painter.setPen(p.grid);
+        p.painter.drawLine(knownRight, plot.top(), knownRight, plot.bottom());
+    }
+    const int centre =
+        bars.size() > 1 ? knownRight + (plot.width() - p.knownWidth) / 2 : plot.center().x();
+    drawBar(p, bars.size() - 1, centre, p.columnWidth * 3);
+    drawLabel(p,
+              p.fm.elidedText(bars.back().label, Qt::ElideRight,
+                              std::max(plot.width() - p.knownWidth, p.fm.height() * 3)),
+              centre);
+}
+
+void TableChart::paintInOrder(Plot& p)
+{
+    // In order, one slot each; labels where they do not crowd the one before.
+    const QFontMetrics& fm = p.fm;
+    const double slot = double(p.plot.width()) / double(bars.size());
+    const int width = std::max(1, std::min(int(slot * 0.7), fm.averageCharWidth() * 4));
+    int lastLabelEnd = p.plot.left() - fm.averageCharWidth();
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const int centre = p.plot.left() + int(slot * (double(i) + 0.5));
+        drawBar(p, i, centre, width);
         const int w = fm.horizontalAdvance(bars[i].label);
         if (centre - w / 2 > lastLabelEnd + fm.averageCharWidth()) {
-            drawLabel(bars[i].label, centre);
+            drawLabel(p, bars[i].label, centre);
             lastLabelEnd = centre + w / 2;
         }
     }

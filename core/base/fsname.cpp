@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/base/fsname.h"
 
+#include "core/base/utf8.h"
+
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace fsname {
 
@@ -12,34 +18,6 @@ constexpr char16_t kEscapeBase = 0xDC00; // + a byte from 0x80 to 0xFF
 bool isEscape(QChar c)
 {
     return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
-}
-
-// The length of the strict UTF-8 sequence at b[i] (shortest form, no surrogates, at most
-// U+10FFFF), or 0 when none starts there.
-int sequenceAt(const unsigned char* b, qsizetype i, qsizetype n)
-{
-    const unsigned char c = b[i];
-    int extra;
-    unsigned min;
-    unsigned cp;
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0)
-        extra = 1, min = 0x80, cp = c & 0x1F;
-    else if ((c & 0xF0) == 0xE0)
-        extra = 2, min = 0x800, cp = c & 0x0F;
-    else if ((c & 0xF8) == 0xF0)
-        extra = 3, min = 0x10000, cp = c & 0x07;
-    else
-        return 0;
-    for (int k = 1; k <= extra; ++k) {
-        if (i + k >= n || (b[i + k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (b[i + k] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
 }
 
 } // namespace
@@ -56,7 +34,7 @@ QString decode(const QByteArray& bytes)
     QString text = QString::fromLatin1(bytes.constData(), i);
     qsizetype run = i; // the start of valid UTF-8 not yet appended
     while (i < n) {
-        const int length = sequenceAt(b, i, n);
+        const int length = utf8SequenceLength(b, i, n);
         if (length > 0) {
             i += length;
             continue;
@@ -104,6 +82,38 @@ QString display(const QString& name)
             text[i] = QChar::ReplacementCharacter;
     }
     return text;
+}
+
+int openPath(const QByteArray& path, int flags)
+{
+    if (path.size() < PATH_MAX)
+        return ::open(path.constData(), flags | O_CLOEXEC);
+    int folder = path.startsWith('/') ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    qsizetype at = path.startsWith('/') ? 1 : 0;
+    while (folder != -1 && path.size() - at >= PATH_MAX) {
+        // The longest run of whole folder names that one call takes.
+        const qsizetype slash = path.lastIndexOf('/', at + PATH_MAX - 2);
+        if (slash <= at) {
+            if (folder != AT_FDCWD)
+                ::close(folder);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const QByteArray part = path.mid(at, slash - at);
+        const int next = ::openat(folder, part.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder != AT_FDCWD)
+            ::close(folder);
+        folder = next;
+        at = slash + 1;
+    }
+    if (folder == -1)
+        return -1;
+    const int fd = ::openat(folder, path.constData() + at, flags | O_CLOEXEC);
+    const int saved = errno;
+    if (folder != AT_FDCWD)
+        ::close(folder);
+    errno = saved;
+    return fd;
 }
 
 } // namespace fsname

@@ -22,6 +22,10 @@ QByteArray encode(const QString& name);
 // The text to show or export: every escape replaced by U+FFFD.
 QString display(const QString& name);
 
+// open(2) of a path of any length: one of PATH_MAX or more is opened folder by folder
+// through handles (openat), which the kernel's limit on one path does not bound.
+int openPath(const QByteArray& path, int flags);
+
 } // namespace fsname
 
 #endif

@@ -14,7 +14,13 @@ const char kColumns[] =
     "name, size, mtime, inode, mode, outcome, make, model, focal, focal35, "
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
     "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, "
+    "lensfrom, lensto, lensshort, lenslong, lenssource, maxaperture, "
+    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource, ctime, "
     "rating, ratingfrom, ratingnote, sidecar, screating, scfrom, scnote";
+// The columns after the folder: the insert binds ?2 to ?(kColumnCount + 1).
+constexpr int kColumnCount = 45;
+// Where ctime sits in a looked-up row.
+constexpr int kCtimeColumn = 37;
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -53,6 +59,31 @@ QString sharedText(const sqlite::Statement& row, int column, SharedTexts* shared
     return shared->texts[which];
 }
 
+// A lens range in five columns from the first: from, to, the two apertures, the source.
+void bindRange(sqlite::Statement& s, int first, const LensRange& range)
+{
+    s.bind(first, double(range.from));
+    s.bind(first + 1, double(range.to));
+    s.bind(first + 2, double(range.apertureAtShort));
+    s.bind(first + 3, double(range.apertureAtLong));
+    s.bind(first + 4, qint64(range.source));
+}
+
+LensRange rangeAt(const sqlite::Statement& row, int first)
+{
+    LensRange range;
+    range.from = float(row.real(first));
+    range.to = float(row.real(first + 1));
+    range.apertureAtShort = float(row.real(first + 2));
+    range.apertureAtLong = float(row.real(first + 3));
+    const qint64 source = row.int64(first + 4);
+    // A source this version does not know is no range.
+    range.source = source >= 0 && source <= qint64(LensRangeSource::Name)
+                       ? LensRangeSource(source)
+                       : LensRangeSource::Unknown;
+    return range;
+}
+
 } // namespace
 
 const char kCreateFiles[] =
@@ -63,6 +94,9 @@ const char kCreateFiles[] =
     " exposure REAL, lens TEXT, date TEXT, messages BLOB, opening INTEGER, more INTEGER,"
     " focal35from INTEGER, mnfocal REAL, mnaperture REAL, mniso REAL, mnexposure REAL,"
     " mnfocal35 REAL, mnplane35 REAL,"
+    " lensfrom REAL, lensto REAL, lensshort REAL, lenslong REAL, lenssource INTEGER,"
+    " maxaperture REAL, mnlensfrom REAL, mnlensto REAL, mnlensshort REAL, mnlenslong REAL,"
+    " mnlenssource INTEGER, ctime INTEGER NOT NULL,"
     " rating INTEGER, ratingfrom INTEGER, ratingnote TEXT,"
     " sidecar TEXT, screating INTEGER, scfrom INTEGER, scnote TEXT,"
     " PRIMARY KEY (folder, name)) WITHOUT ROWID";
@@ -80,7 +114,7 @@ QByteArray insertSql()
 {
     QByteArray sql =
         QByteArray("INSERT OR REPLACE INTO files (folder, ") + kColumns + ") VALUES (?1";
-    for (int i = 2; i <= 34; ++i)
+    for (int i = 2; i <= kColumnCount + 1; ++i)
         sql += ", ?" + QByteArray::number(i);
     return sql + ")";
 }
@@ -121,22 +155,27 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     s.bind(25, double(m.exposureTime));
     s.bind(26, double(m.focalLength35mm));
     s.bind(27, double(m.focalPlane35mm));
+    bindRange(s, 28, v.lensRange);
+    s.bind(33, double(v.maxAperture));
+    bindRange(s, 34, m.lensRange);
+    s.bind(39, stamp.changed);
     // The picture's own rating, and the sidecars' as last read with their stamp.
-    s.bind(28, qint64(v.rating));
-    s.bind(29, qint64(v.ratingFrom));
-    s.bind(30, v.ratingNote);
+    s.bind(40, qint64(v.rating));
+    s.bind(41, qint64(v.ratingFrom));
+    s.bind(42, v.ratingNote);
     const SidecarReading& side = r.sidecar;
-    s.bind(31, side.stamp);
+    s.bind(43, side.stamp);
     if (side.read.found)
-        s.bind(32, qint64(side.read.rating));
-    s.bind(33, qint64(side.from));
-    s.bind(34, side.read.note);
+        s.bind(44, qint64(side.read.rating));
+    s.bind(45, qint64(side.from));
+    s.bind(46, side.read.note);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
 {
     return row.int64(1) == stamp.size && row.int64(2) == stamp.modified &&
-           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode;
+           row.int64(3) == stamp.inode && row.int64(4) == stamp.mode &&
+           row.int64(kCtimeColumn) == stamp.changed;
 }
 
 PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
@@ -168,15 +207,18 @@ PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
     m.exposureTime = float(row.real(23));
     m.focalLength35mm = float(row.real(24));
     m.focalPlane35mm = float(row.real(25));
-    v.rating = qint8(std::clamp<qint64>(row.int64(26), kRejected, kFiveStars));
-    v.ratingFrom = RatingFrom(std::clamp<qint64>(row.int64(27), 0, qint64(RatingFrom::Exif)));
-    v.ratingNote = row.text(28);
+    v.lensRange = rangeAt(row, 26);
+    v.maxAperture = float(row.real(31));
+    m.lensRange = rangeAt(row, 32);
+    v.rating = qint8(std::clamp<qint64>(row.int64(38), kRejected, kFiveStars));
+    v.ratingFrom = RatingFrom(std::clamp<qint64>(row.int64(39), 0, qint64(RatingFrom::Exif)));
+    v.ratingNote = row.text(40);
     SidecarReading& side = r.sidecar;
-    side.stamp = row.text(29);
-    side.read.found = !row.isNull(30);
-    side.read.rating = int(std::clamp<qint64>(row.int64(30), kRejected, kFiveStars));
-    side.from = RatingFrom(std::clamp<qint64>(row.int64(31), 0, qint64(RatingFrom::Exif)));
-    side.read.note = row.text(32);
+    side.stamp = row.text(41);
+    side.read.found = !row.isNull(42);
+    side.read.rating = int(std::clamp<qint64>(row.int64(42), kRejected, kFiveStars));
+    side.from = RatingFrom(std::clamp<qint64>(row.int64(43), 0, qint64(RatingFrom::Exif)));
+    side.read.note = row.text(44);
     return r;
 }
 

@@ -21,6 +21,7 @@ bool stampAt(int folder, const char* name, FileStamp* stamp)
     stamp->modified = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
     stamp->inode = qint64(info.st_ino);
     stamp->mode = int(info.st_mode & 07777);
+    stamp->changed = qint64(info.st_ctim.tv_sec) * 1000000000 + qint64(info.st_ctim.tv_nsec);
     return true;
 }
 
@@ -64,8 +65,7 @@ void stampRun(const QStringList& files, int first, const FolderRun& run, FileSta
               char* stamped)
 {
     // One handle on the folder spares the kernel the walk along the path for each file.
-    const int folder =
-        ::open(fsname::encode(run.folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int folder = fsname::openPath(fsname::encode(run.folder), O_PATH | O_DIRECTORY);
     for (int k = run.begin; k < run.end; ++k) {
         const QByteArray& name = run.names[size_t(k - run.begin)];
         stamped[k] = folder >= 0 ? stampAt(folder, name.constData(), &stamps[k])

@@ -15,6 +15,9 @@ struct FileStamp
     qint64 modified = 0; // nanoseconds since the epoch
     qint64 inode = 0;
     int mode = 0; // permission bits: a change may make a file unreadable, or readable again
+    // Nanoseconds since the epoch of the last change of content or inode: an edit in place
+    // with its modification time set back keeps size, time and inode, not this.
+    qint64 changed = 0;
 };
 
 // Files of one folder that follow each other in a list.

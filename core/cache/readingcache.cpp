@@ -82,8 +82,14 @@ std::unique_ptr<ReadingCache> ReadingCache::open(const QString& path, QStringLis
         return nullptr;
     }
     // A database we may not write is left alone: SQLite could not keep its journal.
-    if ((info.exists() && !info.isWritable()) || !QFileInfo(info.absolutePath()).isWritable()) {
+    if (info.exists() && !info.isWritable()) {
         warn(QStringLiteral("The reading cache %1 is read-only; every file is read").arg(path));
+        return nullptr;
+    }
+    // Where the journal, or the cache itself, cannot be made, the folder is what to change.
+    if (!QFileInfo(info.absolutePath()).isWritable()) {
+        warn(QStringLiteral("The folder %1 of the reading cache is read-only; every file is read")
+                 .arg(info.absolutePath()));
         return nullptr;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -21,9 +21,31 @@ QDate takenOn(const QString& dateText)
             parts[p] = parts[p] * 10 + (c.unicode() - '0');
         }
     }
-    if (parts[0] < 1826 || parts[0] > 2200)
+    if (parts[0] < firstPlausibleYear || parts[0] > lastPlausibleYear)
         return QDate();
     return QDate(parts[0], parts[1], parts[2]); // null when no such day
+}
+
+TakenTime takenTime(const QString& dateText)
+{
+    TakenTime when;
+    const QDate day = takenOn(dateText);
+    if (!day.isValid())
+        return when;
+    when.weekday = day.dayOfWeek();
+    when.month = day.month();
+    const auto digit = [&dateText](int i) {
+        const QChar c = dateText[i];
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9') ? c.unicode() - '0' : -1;
+    };
+    // "YYYY:MM:DD HH:": a space, two digits and a colon.
+    if (dateText.size() < 14 || dateText[10] != QLatin1Char(' ') ||
+        dateText[13] != QLatin1Char(':') || digit(11) < 0 || digit(12) < 0)
+        return when;
+    const int hour = digit(11) * 10 + digit(12);
+    if (hour < 24)
+        when.hour = hour;
+    return when;
 }
 
 bool withinDates(const QDate& day, const QDate& from, const QDate& until)

@@ -3,6 +3,7 @@
 
 #include "core/count/numberformat.h"
 #include "core/count/stattable.h"
+#include "core/read/lensname.h"
 
 #include <QHash>
 
@@ -41,14 +42,106 @@ QString millimetres(qint64 tenths)
     return tenthsLabel(tenths) + QStringLiteral(" mm");
 }
 
+// One picture's numbers as a lens's usage reads them.
+struct Numbers
+{
+    qint64 focalLength, focalLength35mm, aperture;
+    float maxAperture;
+    const LensRange* range;
+    qint8 rating, pick;
+};
+using NumbersIt = std::vector<Numbers>::const_iterator;
+
+// The known range most of the pictures give, ties to the first given; unknown for none.
+LensRange commonRange(NumbersIt own, NumbersIt end)
+{
+    std::vector<std::pair<const LensRange*, int>> seen;
+    for (auto r = own; r != end; ++r) {
+        if (!r->range->known())
+            continue;
+        auto it = std::find_if(seen.begin(), seen.end(),
+                               [&](const auto& s) { return *s.first == *r->range; });
+        if (it == seen.end())
+            seen.emplace_back(r->range, 1);
+        else
+            ++it->second;
+    }
+    const LensRange* best = nullptr;
+    int bestCount = 0;
+    for (const auto& [range, count] : seen) {
+        if (count > bestCount) {
+            best = range;
+            bestCount = count;
+        }
+    }
+    return best ? *best : LensRange();
+}
+
+// One lens's usage over its pictures' numbers, label and shares of all aside.
+LensUsage usageOf(NumbersIt own, NumbersIt end, int keeperRating)
+{
+    LensUsage u;
+    const int count = int(end - own);
+    u.range = commonRange(own, end);
+    u.shortest = u.longest = own->focalLength;
+    u.widest = own->aperture;
+    for (auto r = own; r != end; ++r) {
+        u.shortest = std::min(u.shortest, r->focalLength);
+        u.longest = std::max(u.longest, r->focalLength);
+        u.widest = std::min(u.widest, r->aperture);
+    }
+    // The ends of the lens's own range, in tenths, with 2 % either side.
+    const double from = double(u.range.from) * 10, to = double(u.range.to) * 10;
+    const bool zoom = u.range.known() && !u.range.isPrime();
+    int atShort = 0, atLong = 0, wideOpen = 0, apertureKnown = 0, rated = 0, keepers = 0;
+    std::vector<qint64> values;
+    for (auto r = own; r != end; ++r) {
+        const double focal = double(r->focalLength);
+        atShort += std::abs(focal - from) <= 0.02 * from;
+        atLong += std::abs(focal - to) <= 0.02 * to;
+        const double largest =
+            r->maxAperture > 0 ? double(r->maxAperture) : largestApertureAt(u.range, focal / 10);
+        apertureKnown += largest > 0;
+        wideOpen += isWideOpen(double(r->aperture) / 10, largest);
+        rated += r->rating != 0 || r->pick != 0;
+        keepers += isKeeper(r->rating, r->pick, keeperRating);
+        if (r->focalLength > 0)
+            values.push_back(r->focalLength);
+    }
+    if (zoom) {
+        u.atShortEnd = shareOf(atShort, count);
+        u.atLongEnd = shareOf(atLong, count);
+    }
+    if (apertureKnown > 0)
+        u.wideOpen = shareOf(wideOpen, count);
+    if (rated > 0)
+        u.keepers = shareOf(keepers, count);
+    u.favourite = mostCommon(values);
+    if (u.favourite) {
+        values.clear();
+        for (auto r = own; r != end; ++r) {
+            if (r->focalLength == *u.favourite && r->focalLength35mm > 0)
+                values.push_back(r->focalLength35mm);
+        }
+        u.favourite35mm = mostCommon(values);
+    }
+    return u;
+}
+
 } // namespace
+
+bool implausible35mm(qint64 focalLength, qint64 focalLength35mm)
+{
+    return focalLength > 0 && focalLength35mm > 0 &&
+           (focalLength35mm > 12 * focalLength || 2 * focalLength35mm < focalLength);
+}
 
 std::vector<CoverageRange> focalCoverage(const std::vector<InsightReading>& readings)
 {
     std::vector<qint64> known;
     known.reserve(readings.size());
     for (const InsightReading& r : readings) {
-        if (r.focalLength35mm > 0)
+        if (r.focalLength35mm > 0 && !implausible35mm(r.focalLength, r.focalLength35mm))
             known.push_back(r.focalLength35mm);
     }
     std::vector<CoverageRange> ranges;
@@ -72,7 +165,12 @@ std::vector<CoverageRange> focalCoverage(const std::vector<InsightReading>& read
     return ranges;
 }
 
-std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
+bool isKeeper(int rating, int pick, int keeperRating)
+{
+    return rating >= keeperRating || pick > 0;
+}
+
+std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings, int keeperRating)
 {
     // Each reading's lens, lenses numbered in order of their first reading. Readings taken
     // from a table share their row's text, so a text already seen is found by its address
@@ -105,58 +203,25 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
     std::vector<size_t> start(labels.size() + 1, 0);
     for (size_t l = 0; l < labels.size(); ++l)
         start[l + 1] = start[l] + size_t(counts[l]);
-    struct Numbers
-    {
-        qint64 focalLength, focalLength35mm, aperture;
-    };
     std::vector<Numbers> grouped(readings.size());
     std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < readings.size(); ++i)
-        grouped[next[size_t(lensOf[i])]++] = {readings[i].focalLength, readings[i].focalLength35mm,
-                                              readings[i].aperture};
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const InsightReading& r = readings[i];
+        grouped[next[size_t(lensOf[i])]++] = {r.focalLength, r.focalLength35mm, r.aperture,
+                                              r.maxAperture, &r.lensRange,      r.rating,
+                                              r.pick};
+    }
 
     const int total = int(readings.size());
     std::vector<LensUsage> lenses;
     lenses.reserve(labels.size());
-    std::vector<qint64> values;
     for (size_t l = 0; l < labels.size(); ++l) {
         const auto own = grouped.cbegin() + std::ptrdiff_t(start[l]);
         const auto end = grouped.cbegin() + std::ptrdiff_t(start[l + 1]);
-        LensUsage u;
+        LensUsage u = usageOf(own, end, keeperRating);
         u.label = labels[l];
         u.count = counts[l];
         u.percent = shareOf(u.count, total);
-        u.shortest = u.longest = own->focalLength;
-        u.widest = own->aperture;
-        for (auto r = own; r != end; ++r) {
-            u.shortest = std::min(u.shortest, r->focalLength);
-            u.longest = std::max(u.longest, r->focalLength);
-            u.widest = std::min(u.widest, r->aperture);
-        }
-        int atShort = 0, atLong = 0, wideOpen = 0;
-        values.clear();
-        for (auto r = own; r != end; ++r) {
-            const qint64 focal = r->focalLength;
-            atShort += focal == u.shortest;
-            atLong += focal == u.longest;
-            wideOpen += r->aperture == u.widest;
-            if (focal > u.shortest && focal < u.longest)
-                values.push_back(focal);
-        }
-        u.wideOpen = shareOf(wideOpen, u.count);
-        if (u.shortest != u.longest) {
-            u.atShortEnd = shareOf(atShort, u.count);
-            u.atLongEnd = shareOf(atLong, u.count);
-        }
-        u.favourite = mostCommon(values);
-        if (u.favourite) {
-            values.clear();
-            for (auto r = own; r != end; ++r) {
-                if (r->focalLength == *u.favourite && r->focalLength35mm > 0)
-                    values.push_back(r->focalLength35mm);
-            }
-            u.favourite35mm = mostCommon(values);
-        }
         lenses.push_back(std::move(u));
     }
     std::stable_sort(lenses.begin(), lenses.end(),
@@ -164,13 +229,20 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
     return lenses;
 }
 
-Insights computeInsights(const std::vector<InsightReading>& readings)
+Insights computeInsights(const std::vector<InsightReading>& readings, int keeperRating)
 {
-    return Insights{focalCoverage(readings), lensUsage(readings)};
+    Insights insights{focalCoverage(readings), lensUsage(readings, keeperRating), 0, 0};
+    for (const InsightReading& r : readings) {
+        insights.without35mm += r.focalLength35mm <= 0;
+        insights.implausible35mm += implausible35mm(r.focalLength, r.focalLength35mm);
+        insights.rated = insights.rated || r.rating != 0 || r.pick != 0;
+    }
+    return insights;
 }
 
 std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
-                                            const std::vector<int>* places)
+                                            const std::vector<int>* places,
+                                            const std::vector<LensFacts>* facts)
 {
     const StatTable* focal = tables[FocalLength];
     const StatTable* focal35 = tables[FocalLength35mm];
@@ -198,6 +270,12 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
         r.focalLength35mm = focal35Rows[size_t(focal35->valueRows()[place])]->key;
         r.aperture = apertureRows[size_t(aperture->valueRows()[place])]->key;
         r.lens = lensRows[size_t(lens->valueRows()[place])]->label;
+        if (facts && facts->size() == values) {
+            r.lensRange = (*facts)[place].range;
+            r.maxAperture = (*facts)[place].maxAperture;
+            r.rating = (*facts)[place].rating;
+            r.pick = (*facts)[place].pick;
+        }
         return r;
     };
     if (places) {
@@ -214,12 +292,10 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
     return readings;
 }
 
-std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places)
+std::vector<InsightReading> trackedReadings(const TableSet& tables, const std::vector<int>* places,
+                                            const std::vector<LensFacts>* facts)
 {
-    ConstTableSet read{};
-    for (size_t kind = 0; kind < tables.size(); ++kind)
-        read[kind] = tables[kind];
-    return trackedReadings(read, places);
+    return trackedReadings(readOnly(tables), places, facts);
 }
 
 QString focalRangeText(qint64 from, qint64 to)
@@ -236,15 +312,59 @@ QString coverageLine(const CoverageRange& range)
         .arg(focalRangeText(range.from, range.to));
 }
 
-QStringList lensUsageHeadings()
+QStringList coverageNotes(const Insights& insights)
 {
-    return {
-        QStringLiteral("Lens"),          QStringLiteral("Pictures"),  QStringLiteral("%"),
-        QStringLiteral("Focal lengths"), QStringLiteral("Short end"), QStringLiteral("Long end"),
-        QStringLiteral("Favourite"),     QStringLiteral("Widest"),    QStringLiteral("Wide open")};
+    QStringList notes;
+    const auto note = [&notes](int count, const char* what) {
+        if (count == 1)
+            notes << QStringLiteral("1 picture %1 is not included").arg(QLatin1String(what));
+        else if (count > 1)
+            notes << QStringLiteral("%1 pictures %2 are not included")
+                         .arg(count)
+                         .arg(QLatin1String(what));
+    };
+    note(insights.without35mm, "without a 35 mm value");
+    note(insights.implausible35mm, "with an implausible 35 mm value");
+    return notes;
 }
 
-QStringList lensUsageCells(const LensUsage& lens)
+QString lensRangeSourceText(LensRangeSource source)
+{
+    switch (source) {
+    case LensRangeSource::Specification:
+        return QStringLiteral("specification");
+    case LensRangeSource::MakerNote:
+        return QStringLiteral("maker note");
+    case LensRangeSource::Name:
+        return QStringLiteral("name");
+    case LensRangeSource::Unknown:
+        break;
+    }
+    return QString();
+}
+
+QString lensRangeText(const LensRange& range)
+{
+    if (!range.known())
+        return QString();
+    return lensRangeLabel(double(range.from), double(range.to), double(range.apertureAtShort),
+                          double(range.apertureAtLong)) +
+           QStringLiteral(" (") + lensRangeSourceText(range.source) + QLatin1Char(')');
+}
+
+QStringList lensUsageHeadings(bool keepers)
+{
+    QStringList headings{
+        QStringLiteral("Lens"),       QStringLiteral("Pictures"),      QStringLiteral("%"),
+        QStringLiteral("Lens range"), QStringLiteral("Focal lengths"), QStringLiteral("Short end"),
+        QStringLiteral("Long end"),   QStringLiteral("Favourite"),     QStringLiteral("Widest"),
+        QStringLiteral("Wide open")};
+    if (keepers)
+        headings << QStringLiteral("Keepers");
+    return headings;
+}
+
+QStringList lensUsageCells(const LensUsage& lens, bool keepers)
 {
     const auto share = [](const std::optional<float>& value) {
         return value ? percentText(*value) : QString();
@@ -256,13 +376,17 @@ QStringList lensUsageCells(const LensUsage& lens)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }
-    return {lens.label,
-            QString::number(lens.count),
-            percentText(lens.percent),
-            focalRangeText(lens.shortest, lens.longest),
-            share(lens.atShortEnd),
-            share(lens.atLongEnd),
-            favourite,
-            QStringLiteral("f/") + tenthsLabel(lens.widest),
-            percentText(lens.wideOpen)};
+    QStringList cells{lens.label,
+                      QString::number(lens.count),
+                      percentText(lens.percent),
+                      lensRangeText(lens.range),
+                      focalRangeText(lens.shortest, lens.longest),
+                      share(lens.atShortEnd),
+                      share(lens.atLongEnd),
+                      favourite,
+                      QStringLiteral("f/") + tenthsLabel(lens.widest),
+                      share(lens.wideOpen)};
+    if (keepers)
+        cells << share(lens.keepers);
+    return cells;
 }

@@ -2,17 +2,13 @@
 #ifndef LENSTALLY_NUMBERFORMAT_H
 #define LENSTALLY_NUMBERFORMAT_H
 
+#include "core/base/tenths.h"
+
 #include <QString>
 #include <QtGlobal>
 
 // Pure arithmetic and formatting shared by the tables, the window and the exporters.
 // Every function is defined for every input, NaN and infinities included.
-
-// Rounds half away from zero; NaN gives 0, values beyond +-2^62 saturate there.
-qint64 roundHalfAway(double x);
-
-// The label of a value given in tenths: "2.8" when it has tenths, "50" when it is whole.
-QString tenthsLabel(qint64 tenths);
 
 // The label of an exposure time of x seconds: "1/250", "1", "0.4", "1.3", "30".
 QString exposureLabel(double x);

@@ -76,6 +76,37 @@ std::optional<StatKind> selectionKindFromName(const QString& name)
     return tableKindFromName(name);
 }
 
+bool addSelectionTerm(const QString& term, Selection* selection)
+{
+    const qsizetype equals = term.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return false;
+    const std::optional<StatKind> kind = selectionKindFromName(term.left(equals));
+    if (!kind)
+        return false;
+    selection->add(*kind, term.mid(equals + 1));
+    return true;
+}
+
+std::optional<Selection> parseSelection(const QString& text)
+{
+    const QStringList pieces = text.split(QLatin1Char('&'));
+    QStringList terms{pieces.constFirst()};
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QString& piece = pieces[i];
+        if (piece.contains(QLatin1Char('=')))
+            terms.append(piece);
+        else
+            terms.last() += QLatin1Char('&') + piece;
+    }
+    Selection selection;
+    for (const QString& term : terms) {
+        if (!addSelectionTerm(term, &selection))
+            return std::nullopt;
+    }
+    return selection;
+}
+
 std::vector<int> SelectedPictures::places() const
 {
     std::vector<int> chosen;

@@ -53,6 +53,14 @@ QString selectionKindName(StatKind kind);
 // The table of a --where name, or nothing for a name that is not one.
 std::optional<StatKind> selectionKindFromName(const QString& name);
 
+// Adds one "KIND=LABEL" (KIND a --where name, LABEL as the tables print it) to a
+// selection; false, leaving it unchanged, when the text is not of that form.
+bool addSelectionTerm(const QString& term, Selection* selection);
+// A selection written as "KIND=LABEL" terms joined by "&", e.g. "camera=Canon - EOS R6&
+// year=2024"; an "&" starts a term only where an "=" follows before the next "&", so that
+// a label may hold one ("lens=A&B"). Nothing when a term is not of that form.
+std::optional<Selection> parseSelection(const QString& text);
+
 // One bit per table, as a picture's tables miss a selection.
 using TableBits = quint16;
 static_assert(StatKindCount <= 16, "TableBits holds a bit per table");

@@ -14,10 +14,13 @@ enum StatKind
     Camera = 5,
     Lens = 6,
     Year = 7,
-    Rating = 8,
+    Hour = 8,
+    Weekday = 9,
+    Month = 10,
+    Rating = 11,
 };
 
-constexpr int StatKindCount = 9;
+constexpr int StatKindCount = 12;
 // The tables of the tab-separated text and the ".htm" page: FocalLength to Camera.
 constexpr int ClassicKindCount = 6;
 

@@ -50,6 +50,7 @@ struct TableKind
     ChartForm chartForm;
     std::vector<qint64> familiarKeys; // the chart's ticks, smallest first
     bool classic;                     // in the tab-separated text and the ".htm" page
+    qint64 keyOffset = 0; // a Whole key less this is the value: an hour's key is hour + 1
 };
 
 // The description of a table kind.

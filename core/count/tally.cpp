@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/tally.h"
 
+#include "core/count/countingoptions.h"
 #include "core/count/ifilter.h"
 #include "core/count/stattable.h"
 
@@ -48,6 +49,7 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
             v.iso = m.iso;
         if (!hasExposureTime(v.exposureTime))
             v.exposureTime = m.exposureTime;
+        v.lensRange = countedLensRange(v, true);
     }
     // Only the values it counts with: maker-note ones count with that option alone.
     const bool anyValue = hasFocalLength(v.focalLength) || hasAperture(v.aperture) ||
@@ -58,7 +60,17 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
     v.lens.clear();
     v.dateText.clear();
     v.focalPlane35mm = 0.0f;
+    v.lensRange = LensRange();
+    v.maxAperture = 0.0f;
     return PictureOutcome::Unusable;
+}
+
+LensRange countedLensRange(const PictureValues& v, bool makerNotes)
+{
+    if (!makerNotes || v.lensRange.source == LensRangeSource::Specification ||
+        !v.makerNotes.lensRange.known())
+        return v.lensRange;
+    return withAperturesOf(v.makerNotes.lensRange, v.lensRange);
 }
 
 PictureOutcome analyseFile(const QString& path, const QVector<IFilter*>& filters,
@@ -73,6 +85,21 @@ PictureOutcome analyseBuffer(const unsigned char* data, std::size_t size,
     return judgeReading(readBuffer(data, size), filters, values);
 }
 
+QString weekdayName(int weekday)
+{
+    static const char* const names[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                                        "Friday", "Saturday", "Sunday"};
+    return weekday >= 1 && weekday <= 7 ? QString::fromLatin1(names[weekday - 1]) : QString();
+}
+
+QString monthName(int month)
+{
+    static const char* const names[] = {"January",   "February", "March",    "April",
+                                        "May",       "June",     "July",     "August",
+                                        "September", "October",  "November", "December"};
+    return month >= 1 && month <= 12 ? QString::fromLatin1(names[month - 1]) : QString();
+}
+
 int yearOf(const QString& dateText)
 {
     if (dateText.size() < 4)
@@ -84,7 +111,15 @@ int yearOf(const QString& dateText)
             return 0;
         year = year * 10 + (c.unicode() - '0');
     }
-    return year >= 1826 && year <= 2200 ? year : 0;
+    return year >= firstPlausibleYear && year <= lastPlausibleYear ? year : 0;
+}
+
+ConstTableSet readOnly(const TableSet& tables)
+{
+    ConstTableSet read{};
+    for (size_t kind = 0; kind < tables.size(); ++kind)
+        read[kind] = tables[kind];
+    return read;
 }
 
 QString cameraText(const QString& make, const QString& model)
@@ -124,4 +159,17 @@ void addToTables(const PictureValues& v, const TableSet& tables)
     }
     if (StatTable* t = tables[Rating])
         t->addKeyed(v.rating, ratingLabel(v.rating));
+    if (!tables[Hour] && !tables[Weekday] && !tables[Month])
+        return;
+    const TakenTime when = takenTime(v.dateText);
+    const QString unknown = QStringLiteral("Unknown");
+    if (StatTable* t = tables[Hour]) {
+        t->addKeyed(when.hour + 1,
+                    when.hour < 0 ? unknown
+                                  : QStringLiteral("%1").arg(when.hour, 2, 10, QLatin1Char('0')));
+    }
+    if (StatTable* t = tables[Weekday])
+        t->addKeyed(when.weekday, when.weekday ? weekdayName(when.weekday) : unknown);
+    if (StatTable* t = tables[Month])
+        t->addKeyed(when.month, when.month ? monthName(when.month) : unknown);
 }

@@ -22,6 +22,9 @@ using TableSet = std::array<StatTable*, StatKindCount>;
 // The tables to read, by StatKind.
 using ConstTableSet = std::array<const StatTable*, StatKindCount>;
 
+// The same tables, to read.
+ConstTableSet readOnly(const TableSet& tables);
+
 // Asks the filters in order about a reading: Filtered with only the make, the model and
 // the opening messages, or the reading's own outcome and values (before applyValueRules).
 PictureOutcome judgeReading(const PictureReading& reading, const QVector<IFilter*>& filters,
@@ -48,13 +51,23 @@ struct ValueRules
 PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
                                PictureValues* values);
 
+// The lens range a picture counts with: with makerNotes, the maker notes' where no
+// specification gives one (with the name's apertures where it states the same range).
+LensRange countedLensRange(const PictureValues& values, bool makerNotes);
+
 // Adds a counted picture's values to every table of the set, kinds in ascending order; a
 // value it lacks goes to the table's "Unknown" row.
 void addToTables(const PictureValues& values, const TableSet& tables);
 
-// The year of a date text "YYYY:MM:DD ...": its first four characters as a year from
-// 1826 to 2200, or 0 when they are not one.
+// The year of a date text "YYYY:MM:DD ...": its first four characters as a plausible year
+// (countingoptions.h), or 0 when they are not one.
 int yearOf(const QString& dateText);
+
+// The English name of a weekday, 1 "Monday" to 7 "Sunday", or of a month, 1 "January"
+// to 12 "December", as the tables label them (not the locale's: exports are read by
+// programs); "" for another number.
+QString weekdayName(int weekday);
+QString monthName(int month);
 
 // The camera table's text for a make and model: "make - model".
 QString cameraText(const QString& make, const QString& model);

@@ -5,8 +5,8 @@
 #include "core/read/bmffprefix.h"
 #include "core/read/exiv2compat.h"
 #include "core/read/logging.h"
-
 #include "core/read/picturefile.h"
+#include "core/read/picturesource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +28,20 @@ thread_local QStringList* capturedMessages = nullptr;
 // namespace registry to itself.
 std::shared_mutex xmpRegistry;
 
+// Serialises the XMP toolkit's namespace registrations, which parses on other threads
+// make while one is read: without it a parse may meet a half-made registration and fail.
+// Recursive, as the toolkit may register while it holds the lock.
+std::recursive_mutex xmpToolkit;
+
+void lockXmpToolkit(void* data, bool lock)
+{
+    auto* mutex = static_cast<std::recursive_mutex*>(data);
+    if (lock)
+        mutex->lock();
+    else
+        mutex->unlock();
+}
+
 void logToCategory(int level, const char* message)
 {
     const QString text = QString::fromLocal8Bit(message).trimmed();
@@ -48,11 +62,11 @@ void logToCategory(int level, const char* message)
     }
 }
 
-template <typename Open> ImagePtr openAndRead(Open open, const QByteArray& bytes = QByteArray())
+template <typename Open> ImagePtr openAndRead(Open open, std::shared_ptr<const void> keep = nullptr)
 {
     prepareForThreads();
     try {
-        ImagePtr image(open().release(), ImageDeleter{bytes});
+        ImagePtr image(open().release(), ImageDeleter{std::move(keep)});
         if (!image)
             return nullptr;
         image->readMetadata();
@@ -92,7 +106,8 @@ void prepareForThreads()
     installLogHandler();
     static std::once_flag once;
     std::call_once(once, [] {
-        Exiv2::XmpParser::initialize();
+        // Only the first initialisation takes the lock function: before any parse.
+        Exiv2::XmpParser::initialize(lockXmpToolkit, &xmpToolkit);
         exiv2compat::enableBmff();
     });
 }
@@ -118,112 +133,32 @@ void readAlone(const std::function<void()>& read)
     }
 }
 
-namespace {
-
-// Files up to this size are read in one go and parsed from memory: Exiv2 would otherwise
-// open each three times and map it, and unmapping stalls every other reading thread.
-constexpr long long kReadWholeUpTo = 1024 * 1024;
-
-} // namespace
-
 bool mayBePicture(const QString& path)
 {
     long long size = 0;
     return picturefile::statPicture(fsname::encode(path), &size);
 }
 
-namespace {
-
-// What Exiv2 opens for a picture: nothing, bytes held in memory, or the file by its name.
-struct Source
+std::shared_ptr<const picturesource::Source> chooseSource(picturefile::Picture* picture)
 {
-    enum Kind
-    {
-        Refused,
-        Memory,
-        ByName,
-    };
-    Kind kind = Refused;
-    QByteArray bytes;
-};
-
-// The one decision every picture goes through, read by readAt from its start: a video is
-// refused; an ISO base media file reaches Exiv2 as its metadata prefix, or is refused when
-// its boxes are damaged; anything else goes as it is, in memory when whole holds it, else
-// by name.
-Source chooseSource(qint64 size, const bmff::ReadAt& readAt, const QByteArray* whole)
-{
-    QByteArray head;
-    if (!readAt(0, 16, &head) || bmff::isVideo(head.constData(), std::size_t(head.size())))
-        return Source();
-    Source source;
-    if (exiv2compat::kBmffPrefix && bmff::isBmff(head.constData(), std::size_t(head.size()))) {
-        if (bmff::metadataPrefix(size, readAt, &source.bytes))
-            source.kind = Source::Memory;
-        return source;
-    }
-    source.kind = whole ? Source::Memory : Source::ByName;
-    if (whole)
-        source.bytes = *whole;
-    return source;
+    return std::make_shared<const picturesource::Source>(
+        picturesource::choose(picture, exiv2compat::kBmffPrefix));
 }
 
-// Reads bytes held whole in memory by offset.
-bmff::ReadAt memoryReader(const QByteArray& whole)
+ImagePtr openSource(const std::shared_ptr<const picturesource::Source>& source)
 {
-    return [&whole](qint64 offset, qint64 length, QByteArray* out) {
-        *out = whole.mid(qsizetype(offset), qsizetype(length));
-        return true;
-    };
-}
-
-ImagePtr openSource(const Source& source, const QByteArray& nativePath)
-{
-    switch (source.kind) {
-    case Source::Refused:
-        break;
-    case Source::Memory: {
-        const auto* data = reinterpret_cast<const unsigned char*>(source.bytes.constData());
-        const std::size_t size = std::size_t(source.bytes.size());
-        return openAndRead([data, size] { return exiv2compat::openImage(data, size); },
-                           source.bytes);
-    }
-    case Source::ByName: {
-        const std::string name = nativePath.toStdString();
-        return openAndRead([&name] { return exiv2compat::openImage(name); });
-    }
-    }
-    return nullptr;
-}
-
-ImagePtr openFileUnguarded(const QString& path)
-{
-    // The file system's own bytes, whatever their encoding.
-    const QByteArray native = fsname::encode(path);
-    long long size = 0;
-    if (!picturefile::statPicture(native, &size))
+    if (!source || source->refused())
         return nullptr;
-    if (size <= kReadWholeUpTo) {
-        QByteArray whole;
-        if (!picturefile::readWhole(native, size, &whole))
-            return nullptr;
-        return openSource(chooseSource(whole.size(), memoryReader(whole), &whole), native);
-    }
-    const picturefile::File file(native);
-    if (!file.isOpen())
-        return openSource(Source{Source::ByName, {}}, native); // Exiv2 says why not
-    const auto readAt = [&file](qint64 offset, qint64 length, QByteArray* out) {
-        return file.readAt(offset, length, out);
-    };
-    return openSource(chooseSource(size, readAt, nullptr), native);
+    const unsigned char* data = source->data();
+    const std::size_t size = source->size();
+    return openAndRead([data, size] { return exiv2compat::openImage(data, size); }, source);
 }
-
-} // namespace
 
 ImagePtr openFile(const QString& path)
 {
     try {
-        return openFileUnguarded(path);
+        picturefile::Picture picture(fsname::encode(path), picturefile::kHead);
+        return openSource(chooseSource(&picture));
     } catch (...) {
         // Out of memory before Exiv2 was reached (the file's bytes, its name): skip it.
         return nullptr;
@@ -235,7 +170,8 @@ ImagePtr openBuffer(const unsigned char* data, std::size_t size)
     try {
         const QByteArray whole =
             QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-        return openSource(chooseSource(whole.size(), memoryReader(whole), &whole), QByteArray());
+        return openSource(std::make_shared<const picturesource::Source>(
+            picturesource::choose(whole, exiv2compat::kBmffPrefix)));
     } catch (...) {
         return nullptr;
     }

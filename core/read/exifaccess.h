@@ -17,6 +17,13 @@ class ExifData;
 class Image;
 } // namespace Exiv2
 
+namespace picturefile {
+struct Picture;
+}
+namespace picturesource {
+class Source;
+}
+
 namespace exif {
 
 // Deletes an image; defined where Exiv2's headers are, so callers need not include them.
@@ -24,7 +31,7 @@ namespace exif {
 struct ImageDeleter
 {
     void operator()(Exiv2::Image* image) const;
-    QByteArray bytes;
+    std::shared_ptr<const void> keep;
 };
 using ImagePtr = std::unique_ptr<Exiv2::Image, ImageDeleter>;
 
@@ -63,6 +70,13 @@ void readAlone(const std::function<void()>& read);
 // False for what cannot be a picture and must not reach Exiv2: a missing file, a FIFO,
 // device, socket or folder (links followed), or a big file that is mostly holes.
 bool mayBePicture(const QString& path);
+
+// What Exiv2 is given of an opened picture (picturesource::choose, with the box walker
+// where this Exiv2 build is proven against it); may read more of the file.
+std::shared_ptr<const picturesource::Source> chooseSource(picturefile::Picture* picture);
+// Reads the metadata of the chosen bytes, kept alive with the image; null when the
+// source is refused or Exiv2 fails.
+ImagePtr openSource(const std::shared_ptr<const picturesource::Source>& source);
 
 // Opens a picture file and reads its metadata; null when that fails for any reason
 // (mayBePicture refusing it included).

@@ -41,6 +41,7 @@ constexpr Key kKeys[] = {
     {"Exif.Photo.ISOSpeedRatings", Photo, 0x8827},
     {"Exif.Photo.DateTimeOriginal", Photo, 0x9003},
     {"Exif.Photo.DateTimeDigitized", Photo, 0x9004},
+    {"Exif.Photo.MaxApertureValue", Photo, 0x9205},
     {"Exif.Photo.FocalLength", Photo, 0x920a},
     {"Exif.Photo.PixelXDimension", Photo, 0xa002},
     {"Exif.Photo.PixelYDimension", Photo, 0xa003},
@@ -442,13 +443,19 @@ void setEnabled(bool on)
 bool readFile(const QByteArray& nativePath, PictureReading* reading)
 {
     try {
-        long long size = 0;
-        if (!picturefile::statPicture(nativePath, &size))
-            return false;
-        const picturefile::File file(nativePath);
-        if (!file.isOpen())
-            return false;
-        Bytes bytes(&file, size);
+        const picturefile::Picture picture(nativePath, kHead);
+        return readPicture(picture, reading);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool readPicture(const picturefile::Picture& picture, PictureReading* reading)
+{
+    if (picture.state != picturefile::Picture::Ready)
+        return false;
+    try {
+        Bytes bytes(&picture.file, picture.size, picture.head);
         return readBytes(bytes, reading);
     } catch (...) {
         return false;

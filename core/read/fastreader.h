@@ -13,6 +13,10 @@
 
 #include <cstddef>
 
+namespace picturefile {
+struct Picture;
+}
+
 namespace fastread {
 
 // Whether readFile tries the fast reader first: yes unless setEnabled(false) was called or
@@ -24,6 +28,9 @@ void setEnabled(bool on);
 // Reads the picture file at nativePath as readFile would, without messages. False, with
 // *reading unchanged, when the reader declines: the file is not one it fully understands.
 bool readFile(const QByteArray& nativePath, PictureReading* reading);
+
+// The same for a picture already opened, its head read; further reads go to its file.
+bool readPicture(const picturefile::Picture& picture, PictureReading* reading);
 
 // The same for a picture held in memory.
 bool readBuffer(const unsigned char* data, std::size_t size, PictureReading* reading);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/lensname.h"
 
+#include "core/base/tenths.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -46,31 +48,20 @@ bool lensFitsFocalLength(const QString& lensName, float focalLength)
     return f >= range.shortest - 1.0 && f <= range.longest + 1.0;
 }
 
-namespace {
-
-// One decimal at most, rounded half away from zero, without a trailing ".0".
-QString oneDecimal(double value)
-{
-    const double tenths = std::round(value * 10.0);
-    return QString::number(tenths / 10.0, 'f', std::fmod(tenths, 10.0) == 0.0 ? 0 : 1);
-}
-
-} // namespace
-
 QString lensRangeLabel(double shortest, double longest, double widestFNumber, double longFNumber)
 {
     if (!(shortest > 0) || !(longest >= shortest) || !std::isfinite(longest) || longest >= 1e9)
         return QString();
-    QString label = oneDecimal(shortest);
-    if (oneDecimal(longest) != label)
-        label += QLatin1Char('-') + oneDecimal(longest);
+    QString label = oneDecimalLabel(shortest);
+    if (oneDecimalLabel(longest) != label)
+        label += QLatin1Char('-') + oneDecimalLabel(longest);
     label += QStringLiteral("mm");
     const bool wideKnown = widestFNumber > 0 && widestFNumber < 1e9;
     const bool longKnown = longFNumber > 0 && longFNumber < 1e9;
-    if (wideKnown && longKnown && oneDecimal(widestFNumber) != oneDecimal(longFNumber))
-        label += QStringLiteral(" f/") + oneDecimal(widestFNumber) + QLatin1Char('-') +
-                 oneDecimal(longFNumber);
+    if (wideKnown && longKnown && oneDecimalLabel(widestFNumber) != oneDecimalLabel(longFNumber))
+        label += QStringLiteral(" f/") + oneDecimalLabel(widestFNumber) + QLatin1Char('-') +
+                 oneDecimalLabel(longFNumber);
     else if (wideKnown || longKnown)
-        label += QStringLiteral(" f/") + oneDecimal(wideKnown ? widestFNumber : longFNumber);
+        label += QStringLiteral(" f/") + oneDecimalLabel(wideKnown ? widestFNumber : longFNumber);
     return label;
 }

@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/picturefile.h"
 
+#include "core/base/fsname.h"
+
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace picturefile {
 
-bool statPicture(const QByteArray& nativePath, long long* size)
+namespace {
+
+bool mayBePicture(const struct stat& info, long long* size)
 {
-    struct stat info;
-    if (::stat(nativePath.constData(), &info) != 0)
-        return false;
     // Exiv2 would block for ever opening a FIFO, and a device or socket is no picture.
     if (!S_ISREG(info.st_mode))
         return false;
@@ -25,8 +29,21 @@ bool statPicture(const QByteArray& nativePath, long long* size)
     return !(*size > kSparseCheckFrom && allocated < *size / 8);
 }
 
+} // namespace
+
+bool statPicture(const QByteArray& nativePath, long long* size)
+{
+    struct stat info;
+    // A path beyond PATH_MAX is stated through a handle, as it is opened.
+    const int handle = nativePath.size() < PATH_MAX ? -1 : fsname::openPath(nativePath, O_PATH);
+    const int stated = handle >= 0 ? ::fstat(handle, &info) : ::stat(nativePath.constData(), &info);
+    if (handle >= 0)
+        ::close(handle);
+    return stated == 0 && mayBePicture(info, size);
+}
+
 File::File(const QByteArray& nativePath)
-    : fd(::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY))
+    : fd(fsname::openPath(nativePath, O_RDONLY | O_NONBLOCK | O_NOCTTY))
 {
 }
 
@@ -53,6 +70,51 @@ bool File::readAt(qint64 offset, qint64 length, QByteArray* bytes) const
     }
     bytes->truncate(qsizetype(done));
     return true;
+}
+
+long long File::pictureSize() const
+{
+    struct stat info;
+    long long size = 0;
+    if (fd < 0 || ::fstat(fd, &info) != 0 || !mayBePicture(info, &size))
+        return -1;
+    return size;
+}
+
+const unsigned char* File::map(long long size) const
+{
+    if (fd < 0 || size <= 0)
+        return nullptr;
+    void* data = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    return data == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(data);
+}
+
+void File::unmap(const unsigned char* data, long long size)
+{
+    if (data)
+        ::munmap(const_cast<unsigned char*>(data), size_t(size));
+}
+
+Picture::Picture(const QByteArray& nativePath, qint64 headSize) : file(nativePath)
+{
+    if (!file.isOpen()) {
+        error = errno;
+        return;
+    }
+    size = file.pictureSize();
+    if (size < 0) {
+        state = NotPicture;
+        return;
+    }
+    errno = 0;
+    if (!file.readAt(0, std::min(size, headSize), &head)) {
+        error = errno;
+        state = Unread;
+        return;
+    }
+    if (head.size() < std::min(size, headSize))
+        size = head.size(); // it shrank since the stat
+    state = Ready;
 }
 
 bool readWhole(const QByteArray& nativePath, long long size, QByteArray* bytes)

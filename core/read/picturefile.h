@@ -10,6 +10,9 @@
 
 namespace picturefile {
 
+// What a reading reads of a file first: the metadata of most pictures lies in it.
+constexpr qint64 kHead = 64 * 1024;
+
 // True when the file at nativePath may be a picture (a regular file, links followed, not
 // a big one that is mostly holes), with its size in *size.
 bool statPicture(const QByteArray& nativePath, long long* size);
@@ -31,8 +34,34 @@ public:
     // Reads up to length bytes at offset into *bytes (fewer at the end); false on an error.
     bool readAt(qint64 offset, qint64 length, QByteArray* bytes) const;
 
+    // Its size when it may be a picture, as statPicture judges it (one fstat); -1 otherwise.
+    long long pictureSize() const;
+    // Maps the first size bytes read-only; null on failure. Unmap with unmap().
+    const unsigned char* map(long long size) const;
+    static void unmap(const unsigned char* data, long long size);
+
 private:
     int fd;
+};
+
+// A picture file opened for one reading: one open, one stat, its head read once; the
+// fast reader and Exiv2 both start from these bytes.
+struct Picture
+{
+    enum State
+    {
+        Unopened,   // open failed (error holds errno): it may open next time
+        NotPicture, // not a regular file, or a big one that is mostly holes
+        Unread,     // reading the head failed (error holds errno): a share that dropped out
+        Ready,
+    };
+    explicit Picture(const QByteArray& nativePath, qint64 headSize);
+
+    File file;
+    State state = Unopened;
+    int error = 0;
+    qint64 size = 0;
+    QByteArray head; // the first headSize bytes, or the whole file when smaller
 };
 
 } // namespace picturefile

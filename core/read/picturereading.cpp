@@ -6,6 +6,8 @@
 #include "core/read/exifaccess.h"
 #include "core/read/fastreader.h"
 #include "core/read/lensname.h"
+#include "core/read/picturefile.h"
+#include "core/read/picturesource.h"
 #include "core/read/tagsource.h"
 
 #include <exiv2/exiv2.hpp>
@@ -14,10 +16,8 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,15 +37,6 @@ QString cutText(const QString& text, int bytes)
     while (size > 0 && (utf8[size] & 0xC0) == 0x80) // a continuation byte: not a start
         --size;
     return QString::fromUtf8(utf8.left(size) + mark);
-}
-
-bool canOpen(const QString& path)
-{
-    const int fd = ::open(fsname::encode(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 // The reading rules' tags from Exiv2's Exif data.
@@ -168,6 +159,55 @@ void readEmbeddedRating(TagSource& data, PictureValues* v)
         v->ratingFrom = RatingFrom::None;
 }
 
+// The maker notes' record of the lens's range (Nikon's lens record, Canon's shortest and
+// longest focal length, Olympus's equipment record); unknown when none holds a valid one.
+LensRange makerNoteLensRange(TagSource& data)
+{
+    float n[4] = {0, 0, 0, 0};
+    if (data.readNumbers("Exif.Nikon3.Lens", n, 4) == 4) {
+        const LensRange range = recordedLensRange(double(n[0]), double(n[1]), double(n[2]),
+                                                  double(n[3]), LensRangeSource::MakerNote, false);
+        if (range.known())
+            return range;
+    }
+    // Canon: longest, shortest, and the units per millimetre they are given in.
+    if (data.readNumbers("Exif.CanonCs.Lens", n, 3) == 3 && n[2] > 0)
+        return recordedLensRange(double(n[1]) / double(n[2]), double(n[0]) / double(n[2]), 0, 0,
+                                 LensRangeSource::MakerNote, false);
+    // Olympus: millimetres, and apertures as 512 units per doubling of the f-number.
+    const float from = data.readNumber("Exif.OlympusEq.MinFocalLength");
+    if (from > 0.0f) {
+        const auto aperture = [&data](const char* key) {
+            const float raw = data.readNumber(key);
+            return raw > 0.0f ? std::exp2(double(raw) / 512.0) : 0.0;
+        };
+        return recordedLensRange(
+            double(from), double(data.readNumber("Exif.OlympusEq.MaxFocalLength")),
+            aperture("Exif.OlympusEq.MaxApertureAtMinFocal"),
+            aperture("Exif.OlympusEq.MaxApertureAtMaxFocal"), LensRangeSource::MakerNote, false);
+    }
+    return LensRange();
+}
+
+// The lens's own range and the picture's largest aperture; the maker notes' range only
+// where no specification gives one, for the option that reads them.
+void readLensRanges(TagSource& data, PictureValues* v)
+{
+    LensRange specification;
+    for (const char* key : {"Exif.Photo.LensSpecification", "Exif.Image.LensInfo"}) {
+        float n[4] = {0, 0, 0, 0};
+        if (data.readNumbers(key, n, 4) == 4)
+            specification = recordedLensRange(double(n[0]), double(n[1]), double(n[2]),
+                                              double(n[3]), LensRangeSource::Specification, true);
+        if (specification.known())
+            break;
+    }
+    v->lensRange = pictureLensRange(specification, lensRangeFromName(v->lens));
+    if (!specification.known())
+        v->makerNotes.lensRange = makerNoteLensRange(data);
+    v->maxAperture = apertureFromApex(data.readNumberIfPresent("Exif.Photo.MaxApertureValue"));
+}
+
 // Reads everything from the Exif data; openingMessages counts what messages held after
 // the make and model were read.
 PictureReading readExifCounting(TagSource& data, const QStringList* messages)
@@ -203,6 +243,7 @@ PictureReading readExifCounting(TagSource& data, const QStringList* messages)
         const bool fromMakerNotes = !hasFocalLength(v.focalLength);
         const float focal = fromMakerNotes ? m.focalLength : v.focalLength;
         v.lens = readLens(data, focal);
+        readLensRanges(data, &v);
         if (fromMakerNotes && hasFocalLength(m.focalLength) && v.focal35From != Focal35From::Tag) {
             m.focalLength35mm = cropFactor(v.make, v.model) * m.focalLength;
             if (double(m.focalLength35mm) < 0.1)
@@ -290,7 +331,7 @@ PictureReading readBuffer(const unsigned char* data, std::size_t size)
 
 namespace {
 
-template <typename Open> PictureReading readOpened(const QString& path, Open open)
+template <typename Open> PictureReading readOpened(Open open)
 {
     QStringList messages;
     PictureReading reading;
@@ -303,10 +344,19 @@ template <typename Open> PictureReading readOpened(const QString& path, Open ope
     });
     reading.values.messages = std::move(messages);
     keepFirstMessages(&reading.values);
-    // A file that cannot even be opened (no permission, gone meanwhile) may be readable
-    // next time, unlike one that is no picture.
-    if (reading.outcome == PictureOutcome::Unreadable)
-        reading.unopened = !canOpen(path);
+    return reading;
+}
+
+// A file that could not be opened or read (no permission, gone meanwhile, a share that
+// dropped out) may be readable next time, unlike one that is no picture; a failed read
+// says why.
+PictureReading unopened(const picturefile::Picture& picture)
+{
+    PictureReading reading;
+    reading.unopened = true;
+    if (picture.state != picturefile::Picture::Unopened)
+        reading.values.messages.append(
+            QStringLiteral("Could not read the file: %1").arg(qt_error_string(picture.error)));
     return reading;
 }
 
@@ -319,15 +369,41 @@ PictureReading readTags(TagSource& tags)
 
 PictureReading readFile(const QString& path)
 {
-    PictureReading fast;
-    if (fastread::enabled() && fastread::readFile(fsname::encode(path), &fast))
-        return fast;
-    return readOpened(path, [&path] { return exif::openFile(path); });
+    try {
+        // One open, one stat, one read of the head; more only where a format needs it.
+        picturefile::Picture picture(fsname::encode(path), picturefile::kHead);
+        return readPicture(picture);
+    } catch (...) {
+        return PictureReading(); // out of memory before the file was read
+    }
+}
+
+PictureReading readPicture(picturefile::Picture& picture)
+{
+    try {
+        if (picture.state == picturefile::Picture::NotPicture)
+            return PictureReading();
+        if (picture.state != picturefile::Picture::Ready)
+            return unopened(picture);
+        PictureReading fast;
+        if (fastread::enabled() && fastread::readPicture(picture, &fast))
+            return fast;
+        const auto source = exif::chooseSource(&picture);
+        if (source->refused() && picture.error != 0)
+            return unopened(picture);
+        return readOpened([&source] { return exif::openSource(source); });
+    } catch (...) {
+        return PictureReading(); // out of memory before Exiv2 was reached
+    }
 }
 
 PictureReading readFileWhole(const QString& path)
 {
-    return readOpened(path, [&path] { return exif::openWholeFile(path); });
+    PictureReading reading = readOpened([&path] { return exif::openWholeFile(path); });
+    reading.unopened =
+        reading.outcome == PictureOutcome::Unreadable &&
+        picturefile::Picture(fsname::encode(path), 0).state == picturefile::Picture::Unopened;
+    return reading;
 }
 
 void keepFirstMessages(PictureValues* values)

@@ -5,6 +5,7 @@
 // What one picture holds for the tables, read the same way by every front end, the
 // reading threads and the fuzz targets.
 
+#include "core/read/lensrange.h"
 #include "core/read/rating.h"
 
 #include <QString>
@@ -17,6 +18,9 @@ namespace Exiv2 {
 class ExifData;
 }
 class TagSource;
+namespace picturefile {
+struct Picture;
+}
 
 // Where a picture's 35 mm focal length came from.
 enum class Focal35From : quint8
@@ -38,6 +42,7 @@ struct MakerNoteValues
     float exposureTime = 0;
     float focalLength35mm = 0; // the crop-factor estimate of that focal length, or 0
     float focalPlane35mm = 0;  // where that is 0: the focal-plane estimate, or 0
+    LensRange lensRange;       // the lens record's, read only where no specification holds one
 };
 
 struct PictureValues
@@ -56,8 +61,12 @@ struct PictureValues
                              // first few (see keepFirstMessages)
     int messagesLeftOut = 0; // how many more it said
     Focal35From focal35From = Focal35From::None; // of focalLength35mm
+    LensRange lensRange;   // the lens's own, from its specification or its name
+    float maxAperture = 0; // the f-number MaxApertureValue states, 0 for none
     MakerNoteValues makerNotes;
+    // The photographer's judgement: from a sidecar, the picture itself or a catalog.
     qint8 rating = 0; // -1 rejected, 0 not rated, 1 to 5 stars
+    qint8 pick = 0;   // Lightroom's flag: 1 picked, -1 rejected, 0 neither
     RatingFrom ratingFrom = RatingFrom::None;
     QString ratingNote; // why a rating source was passed over, for --verbose; "" when none
 };
@@ -115,6 +124,9 @@ PictureReading readTags(TagSource& tags);
 // Opens the file and reads it, collecting the library's messages (the first ones, as
 // keepFirstMessages keeps them); never throws.
 PictureReading readFile(const QString& path);
+
+// Reads a file already opened, its head read (picturefile::Picture), as readFile does.
+PictureReading readPicture(picturefile::Picture& picture);
 
 // Reads a picture held in memory, without collecting messages; never throws.
 PictureReading readBuffer(const unsigned char* data, std::size_t size);

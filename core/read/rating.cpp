@@ -192,6 +192,8 @@ QString ratingFromName(RatingFrom from)
         return QStringLiteral("xmp");
     case RatingFrom::Exif:
         return QStringLiteral("exif");
+    case RatingFrom::Catalog:
+        return QStringLiteral("catalog");
     case RatingFrom::None:
         break;
     }

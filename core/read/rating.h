@@ -15,6 +15,7 @@ enum class RatingFrom : quint8
     AdobeSidecar, // name.xmp beside the picture
     Xmp,          // the XMP embedded in the picture
     Exif,         // Exif Rating in IFD0
+    Catalog,      // the editor's catalog that lists the picture
 };
 
 // The lowest and highest rating; what lies between is a number of stars.
@@ -63,7 +64,7 @@ QString sidecarStamp(const QString& named, const QString& adobe);
 QString ratingLabel(int rating);
 
 // The file list's name of a rating's source: "sidecar", "adobe-sidecar", "xmp", "exif",
-// or "" for none.
+// "catalog", or "" for none.
 QString ratingFromName(RatingFrom from);
 
 #endif

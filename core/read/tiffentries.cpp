@@ -2,13 +2,14 @@
 #include "core/read/tiffentries.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace fastread {
 
-Bytes::Bytes(const picturefile::File* file, qint64 size) : file(file), fileSize(size)
+Bytes::Bytes(const picturefile::File* file, qint64 size, const QByteArray& headRead)
+    : file(file), headBytes(headRead), fileSize(size)
 {
-    if (!file->readAt(0, std::min(kHead, size), &headBytes) ||
-        headBytes.size() != std::min(kHead, size))
+    if (headBytes.size() != std::min(kHead, size))
         throw Decline();
     head = reinterpret_cast<const unsigned char*>(headBytes.constData());
     headSize = headBytes.size();
@@ -73,6 +74,18 @@ bool walkTag(quint16 tag)
 }
 
 } // namespace
+
+void checkFujiNote(Bytes& bytes, const Entry& note)
+{
+    if (!note.whole || note.count < 12 || std::memcmp(bytes.at(note.value, 8), "FUJIFILM", 8) != 0)
+        return;
+    // Little-endian, its offsets from the note's start.
+    const Tiff fuji{&bytes, note.value, qint64(note.count), true};
+    for (const Entry& e : readIfd(fuji, fuji.u32(8))) {
+        if (typeSize(e.type) == 0)
+            throw Decline();
+    }
+}
 
 std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted)
 {
@@ -197,6 +210,8 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
         }
     }
     const std::vector<Entry> exifIfd = readIfd(tiff, exifOffset, found->wanted);
+    if (const Entry* note = first(exifIfd, 0x927c))
+        checkFujiNote(bytes, *note);
     found->makerNotes = found->makerNotes || first(exifIfd, 0x927c);
     found->entries[Photo].insert(found->entries[Photo].end(), exifIfd.begin(), exifIfd.end());
 }

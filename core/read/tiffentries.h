@@ -21,7 +21,7 @@ struct Decline
 {
 };
 
-constexpr qint64 kHead = 64 * 1024;
+constexpr qint64 kHead = picturefile::kHead;
 // Where offsets point past the head: at most this many further reads, this many bytes.
 constexpr int kMaxReads = 64;
 constexpr qint64 kMaxExtra = 4 * 1024 * 1024;
@@ -31,8 +31,8 @@ class Bytes
 {
 public:
     Bytes(const unsigned char* data, qint64 size) : head(data), headSize(size), fileSize(size) {}
-    // Reads the file's head; declines when it cannot.
-    Bytes(const picturefile::File* file, qint64 size);
+    // The file's bytes from its head (the first kHead bytes, or all) already read.
+    Bytes(const picturefile::File* file, qint64 size, const QByteArray& head);
 
     qint64 size() const { return fileSize; }
 
@@ -112,6 +112,10 @@ int typeSize(quint16 type);
 // Only the entries of wanted tags and of those the walk itself looks at are kept, when
 // wanted is given; the order and the first of each tag are as in the directory.
 std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted = nullptr);
+
+// Exiv2 refuses a whole picture over a Fuji maker-note entry of a type it does not know:
+// declines on one, and on a Fuji directory it could not read.
+void checkFujiNote(Bytes& bytes, const Entry& note);
 
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);

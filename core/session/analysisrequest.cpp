@@ -37,6 +37,8 @@ QString refusalMessage(Refusal refusal)
         return QStringLiteral("Could not read the folder");
     case Refusal::NoFiles:
         return QStringLiteral("No files were found");
+    case Refusal::BadCatalog:
+        return QStringLiteral("Could not read the catalog");
     }
     return QString();
 }
@@ -68,7 +70,7 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
 {
     *listing = FileListing();
     if (request.folder.trimmed().isEmpty())
-        return Refusal::NoFolder;
+        return request.catalogs.isEmpty() ? Refusal::NoFolder : Refusal::None;
     // Every folder is checked before any is walked: a typing error costs no long walk.
     const QStringList folders = request.folders();
     for (const QString& folder : folders) {

@@ -26,7 +26,8 @@ struct AnalysisRequest
     bool exceptMake = false;
     QString modelText;
     bool exceptModel = false;
-    int jobs = 0; // reading threads; 0: one per core, at most 8
+    int jobs = 0;  // reading threads; 0: one per core, at most 8
+    int reads = 0; // reads in flight apart from them (1 to 256); 0: 64
 
     // Counting options, all off by default.
     bool estimate35mm = false;    // estimate the 35 mm focal length for every camera
@@ -40,6 +41,11 @@ struct AnalysisRequest
 
     // The reading cache's database file; "" reads every file and leaves the cache alone.
     QString cacheFile;
+
+    // Editors' catalogs whose pictures are counted beside the walked files (the folder may
+    // then be empty), and whether reachable files are read for what a catalog lacks.
+    QStringList catalogs;
+    bool readMissing = false;
 
     // True when a date range is set (either end).
     bool hasDateRange() const { return takenFrom.isValid() || takenUntil.isValid(); }
@@ -64,6 +70,7 @@ enum class Refusal
     InvalidFolder,    // "Invalid Folder": missing, or not a folder
     UnreadableFolder, // the folder exists but cannot be listed
     NoFiles,          // "No files were found"
+    BadCatalog,       // a catalog that cannot be read; the session says which and why
 };
 
 // The user-facing text of a refusal ("" for None); the window's message box shows it as
@@ -90,8 +97,9 @@ struct FileListing
     SidecarMap sidecars;       // the XMP sidecars of the files that have any
 };
 
-// Checks every folder, walks them and keeps the files of the ticked formats; the refusal, or
-// None with the listing filled. A watch follows the walk and may stop it.
+// Checks every folder, walks them (none when only catalogs are asked for) and keeps the files of
+// the ticked formats; the refusal, or None with the listing filled. A watch follows the walk and
+// may stop it.
 Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
                          const WalkWatch* watch = nullptr);
 

@@ -80,6 +80,7 @@ void AnalysisResult::clear()
     leftOutFolders = 0;
     leftOutFiles = 0;
     countedFiles.clear();
+    lensFacts.clear();
     fileRecords.clear();
     cacheWarnings.clear();
 }

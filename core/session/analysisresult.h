@@ -5,6 +5,7 @@
 // What an analysis yields, shared by the window, the report and the tests: a table per
 // StatKind and what became of every file.
 
+#include "core/count/insights.h"
 #include "core/count/statkind.h"
 #include "core/count/stattable.h"
 #include "core/count/tablekind.h"
@@ -127,6 +128,8 @@ public:
     // Kept when asked for (EntryReader::keepPictures): the file-list index of each counted
     // picture, in the order the tables got them.
     std::vector<int> countedFiles;
+    // Kept with countedFiles: each counted picture's lens range and largest aperture.
+    std::vector<LensFacts> lensFacts;
     // Kept when asked for (EntryReader::keepFileRecords): every file, by file-list index.
     FileRecords fileRecords;
     // What went wrong with the reading cache, each a line for the user.

@@ -30,6 +30,7 @@ bool AnalysisSession::start(const AnalysisRequest& request)
     refused = Refusal::None;
     stopped = false;
     fileList.clear();
+    sources = CatalogSources();
     analysis.clear();
     endTime = QDateTime();
     stopFlag.store(false);
@@ -75,6 +76,11 @@ QString AnalysisSession::summary(const QLocale& numbers) const
                                      lastRequest.excludeRejected);
 }
 
+QString AnalysisSession::catalogLine(const QLocale& numbers) const
+{
+    return catalogSummary(sources.catalogs, numbers);
+}
+
 QString AnalysisSession::stoppedLine(const QLocale& numbers) const
 {
     return QStringLiteral("Stopped after %1 of %2 files; ")
@@ -91,6 +97,14 @@ void AnalysisSession::run()
     watch.stop = stopRequested;
     FileListing listing;
     refused = listRequestFiles(lastRequest, &listing, &watch);
+    if (refused == Refusal::NoFiles && !lastRequest.catalogs.isEmpty())
+        refused = Refusal::None; // the catalogs may hold pictures
+    if (refused == Refusal::None && !stopRequested()) {
+        if (!addCatalogs(lastRequest, &listing.files, &sources, stopRequested))
+            refused = Refusal::BadCatalog;
+        else if (listing.files.isEmpty())
+            refused = Refusal::NoFiles;
+    }
     if (refused == Refusal::None && !stopRequested()) {
         fileList = listing.files;
         analysis.unlistedFolders = listing.unlistedFolders;
@@ -100,6 +114,7 @@ void AnalysisSession::run()
         EntryReader reader;
         reader.setFiles(&done, fileList);
         reader.setWalkedFolders(listing.walkedFolders);
+        reader.setGivenReadings(&sources.given);
         reader.setSidecars(listing.sidecars);
         reader.configure(lastRequest, &analysis);
         if (keepPictures)

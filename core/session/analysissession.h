@@ -4,6 +4,7 @@
 
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
+#include "core/session/catalogsources.h"
 
 #include <QAtomicInt>
 #include <QDateTime>
@@ -69,6 +70,12 @@ public:
     // pair duplicates and the files outside the dates when those options are on; numbers
     // as the locale writes them.
     QString summary(const QLocale& numbers = QLocale::c()) const;
+    // The catalogs the last analysis read, and what they gave: "Catalog FILE (darktable):
+    // 120 pictures, 3 offline"; "" without catalogs.
+    const std::vector<Catalog>& catalogs() const { return sources.catalogs; }
+    QString catalogLine(const QLocale& numbers = QLocale::c()) const;
+    // With Refusal::BadCatalog: which catalog and why ("Could not read the catalog FILE: ...").
+    QString catalogFailure() const { return sources.failure; }
     // After a stop during the reading: "Stopped after 1,234 of 20,000 files; ".
     QString stoppedLine(const QLocale& numbers = QLocale(QLocale::English)) const;
 
@@ -93,6 +100,7 @@ private:
     Refusal refused = Refusal::None;
     bool stopped = false;
     QStringList fileList;
+    CatalogSources sources;
     AnalysisResult analysis;
     QDateTime endTime;
 };

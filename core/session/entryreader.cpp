@@ -7,6 +7,7 @@
 #include "core/count/modelfilter.h"
 #include "core/count/namelist.h"
 #include "core/count/stattable.h"
+#include "core/read/fastreader.h"
 #include "core/read/logging.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
@@ -17,13 +18,14 @@
 #include <algorithm>
 #include <vector>
 
-EntryReader::EntryReader() : jobs(defaultJobCount()) {}
+EntryReader::EntryReader() : jobs(defaultJobCount()), reads(1) {}
 
 EntryReader::~EntryReader() = default;
 
 void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* target)
 {
     setJobs(request.readingJobs());
+    setReads(request.reads > 0 ? request.reads : defaultReadCount(request.folders()));
     const QStringList makes = parseNameList(request.makeText);
     const QStringList models = parseNameList(request.modelText);
     if (!makes.isEmpty()) {
@@ -82,7 +84,10 @@ void EntryReader::setJobs(int count)
 
 bool EntryReader::read(const std::function<bool()>& stop)
 {
-    return cacheFile.isEmpty() ? runFiles(nullptr, stop) : runWithCache(stop);
+    // Without the fast reader, readings differ in their messages from those the cache keeps:
+    // neither may answer for the other, so such a run reads past the cache.
+    return cacheFile.isEmpty() || !fastread::enabled() ? runFiles(nullptr, stop)
+                                                       : runWithCache(stop);
 }
 
 bool EntryReader::runWithCache(const std::function<bool()>& stop)
@@ -118,8 +123,11 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
     try {
         if (outcome == PictureOutcome::Counted) {
             addToTables(values, tables);
-            if (keepingPictures && result)
+            if (keepingPictures && result) {
                 result->countedFiles.push_back(index);
+                result->lensFacts.push_back(
+                    {values.lensRange, values.maxAperture, values.rating, values.pick});
+            }
         }
         if (result) {
             result->outcomes.add(outcome);
@@ -139,6 +147,43 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
     } catch (...) {
         // An allocation failure while adding: the file still counts as processed.
     }
+}
+
+PictureOutcome EntryReader::countingValues(PictureOutcome outcome, const PictureValues& read,
+                                           PictureValues* adjusted,
+                                           const PictureValues** values) const
+{
+    // A picture counted by default has all four values: the rules change only the others.
+    // Adjusted values are copied only where something changes.
+    if (outcome == PictureOutcome::Unusable) {
+        *adjusted = read;
+        outcome = applyValueRules(outcome, valueRules, adjusted);
+        *values = adjusted;
+    }
+    const auto change = [&]() -> PictureValues& {
+        if (*values != adjusted) {
+            *adjusted = read;
+            *values = adjusted;
+        }
+        return *adjusted;
+    };
+    if (outcome == PictureOutcome::Counted && valueRules.makerNotes) {
+        const LensRange range = countedLensRange(**values, true);
+        if (range != (*values)->lensRange)
+            change().lensRange = range;
+    }
+    if (outcome == PictureOutcome::Counted && estimate35mm && (*values)->focalLength35mm == 0.0f &&
+        (*values)->focalPlane35mm > 0.0f) {
+        PictureValues& v = change();
+        v.focalLength35mm = v.focalPlane35mm;
+        v.focal35From = Focal35From::FocalPlane;
+    }
+    if (outcome == PictureOutcome::Counted && dateRange &&
+        !withinDates(takenOn((*values)->dateText), takenFrom, takenUntil))
+        outcome = PictureOutcome::OutsideDates;
+    if (outcome == PictureOutcome::Counted && excludeRejected && (*values)->rating < 0)
+        outcome = PictureOutcome::Rejected;
+    return outcome;
 }
 
 bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& stop)
@@ -188,28 +233,9 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             const int at = index++;
             const QString& path = list[at];
             qCDebug(lcReader, "\"%s\" ", qUtf8Printable(path));
-            const PictureValues* values = &read;
             PictureValues adjusted;
-            // A picture counted by default has all four values: the rules change only the
-            // others.
-            if (outcome == PictureOutcome::Unusable) {
-                adjusted = read;
-                outcome = applyValueRules(outcome, valueRules, &adjusted);
-                values = &adjusted;
-            }
-            if (outcome == PictureOutcome::Counted && estimate35mm &&
-                values->focalLength35mm == 0.0f && values->focalPlane35mm > 0.0f) {
-                if (values != &adjusted)
-                    adjusted = read;
-                adjusted.focalLength35mm = adjusted.focalPlane35mm;
-                adjusted.focal35From = Focal35From::FocalPlane;
-                values = &adjusted;
-            }
-            if (outcome == PictureOutcome::Counted && dateRange &&
-                !withinDates(takenOn(values->dateText), takenFrom, takenUntil))
-                outcome = PictureOutcome::OutsideDates;
-            if (outcome == PictureOutcome::Counted && excludeRejected && values->rating < 0)
-                outcome = PictureOutcome::Rejected;
+            const PictureValues* values = &read;
+            outcome = countingValues(outcome, read, &adjusted, &values);
             const int shot = pairsOnce ? shots[size_t(at)] : -1;
             if (shot < 0 || (filesLeft[size_t(shot)] == 1 && !waiting.contains(shot))) {
                 apply(at, outcome, *values);
@@ -226,7 +252,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             }
             progress->fetchAndAddRelaxed(1);
         },
-        cache, &sidecars);
+        cache, reads, given, &sidecars);
     // After a stop, the shots whose other files were never read count what was read.
     std::vector<std::vector<Waiting>*> unsettled;
     for (auto it = waiting.begin(); it != waiting.end(); ++it)

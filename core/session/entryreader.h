@@ -5,6 +5,7 @@
 #include "core/count/statkind.h"
 #include "core/count/tally.h"
 #include "core/session/analysisrequest.h"
+#include "core/session/orderedanalysis.h"
 #include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
@@ -43,6 +44,9 @@ public:
     // Sets how many threads open and parse the files (1 to 8; default: the cores, at
     // most 8). The tables come out the same for any number.
     void setJobs(int jobs);
+    // Sets how many reads are kept in flight apart from those threads (1 to 256; default
+    // 1, configure: defaultReadCount); with 1 each thread opens and reads its files itself.
+    void setReads(int count) { reads = count; }
     // Sets up the run an analysis request describes: its reading threads, its make and
     // model filters (owned by the reader; for non-empty lists only, the make filter
     // first), its counting options and every table of result, whose outcome counts it
@@ -57,6 +61,9 @@ public:
     // The folders the given files were listed from, the chosen one first: with them a
     // complete run drops the cache entries of files that are gone.
     void setWalkedFolders(const QStringList& folders) { walkedFolders = folders; }
+    // Readings a catalog gives for files of the list, by index (not owned; must outlive
+    // read()).
+    void setGivenReadings(const GivenReadings* readings) { given = readings; }
     // The XMP sidecars beside the files, from the walk: they give the ratings first.
     void setSidecars(const SidecarMap& map) { sidecars = map; }
 
@@ -74,6 +81,10 @@ private:
     bool runFiles(ReadingCache* cache, const std::function<bool()>& stop);
     // Opens the reading cache, reads, and leaves the cache up to date.
     bool runWithCache(const std::function<bool()>& stop);
+    // The outcome and values a judged picture counts with under the counting options: *values
+    // is read itself, or *adjusted where an option changes something.
+    PictureOutcome countingValues(PictureOutcome outcome, const PictureValues& read,
+                                  PictureValues* adjusted, const PictureValues** values) const;
     // Gives a file its outcome: to the tables when counted, to the counts, to the sink.
     void apply(int index, PictureOutcome outcome, const PictureValues& values);
 
@@ -82,6 +93,7 @@ private:
     TableSet tables{};
     QVector<IFilter*> filters;
     int jobs;
+    int reads;
     std::unique_ptr<MakeFilter> makeFilter;
     std::unique_ptr<ModelFilter> modelFilter;
     AnalysisResult* result = nullptr;
@@ -96,6 +108,7 @@ private:
     QString cacheFile;
     QStringList extensions;
     QStringList walkedFolders;
+    const GivenReadings* given = nullptr;
     SidecarMap sidecars;
     bool excludeRejected = false;
     std::function<void(const QString&, const QStringList&)> messageSink;

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/session/orderedanalysis.h"
 
+#include "core/base/fsname.h"
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
+#include "core/catalog/catalogvalues.h"
 #include "core/read/exifaccess.h"
+#include "core/session/readahead.h"
 
 #include <QThread>
 
@@ -14,9 +17,12 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/vfs.h>
+
 namespace {
 
 constexpr int kMaxJobs = 8;
+constexpr int kMaxReads = 256;
 // Files a thread claims and hands back at once: one lock and wake-up per batch, not
 // per file, which on two busy cores costs more than the second core gains.
 constexpr int kBatch = 16;
@@ -52,47 +58,130 @@ bool refreshSidecars(const QString& path, const SidecarMap* sidecars, PictureRea
     return true;
 }
 
-// Reads files[first, last) into results, from the cache where it can; asks abandon before
-// each file it reads and returns false when it said so.
-bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, const SidecarMap* sidecars,
-               const std::function<bool()>& abandon, std::vector<Result>* results)
+// Reads the files whose indexes are given and hands each reading to use with its position,
+// their heads read through ahead when given, all asked for at once; asks abandon before
+// each and returns false when it said so.
+bool readFiles(const QStringList& files, const std::vector<int>& indexes, ReadAhead* ahead,
+               const std::function<bool()>& abandon,
+               const std::function<void(size_t, PictureReading&&)>& use)
 {
-    results->resize(size_t(last - first));
-    if (cache) {
-        // The cache answers for the files it knows; the others are read here and kept.
-        ReadingCache::Batch batch;
-        if (!cache->lookUp(files, first, last, &batch, abandon))
-            return false;
-        for (size_t i = 0; i < batch.readings.size(); ++i) {
-            if (batch.hits[i])
-                continue;
-            if (abandon())
-                return false;
-            batch.readings[i] = readFile(files[first + int(i)]);
-        }
-        // A kept reading whose sidecars changed is kept anew, its picture not read again.
-        for (size_t i = 0; i < batch.readings.size(); ++i) {
-            if (refreshSidecars(files[first + int(i)], sidecars, &batch.readings[i]))
-                batch.hits[i] = 0;
-        }
-        cache->store(files, first, batch);
-        for (int i = first; i < last; ++i) {
-            Result& result = (*results)[size_t(i - first)];
-            result.outcome =
-                judgeReading(batch.readings[size_t(i - first)], filters, &result.values);
-        }
-        return true;
+    std::vector<std::shared_ptr<ReadAhead::Job>> asked;
+    if (ahead) {
+        for (int index : indexes)
+            asked.push_back(ahead->ask(files[index]));
     }
-    for (int i = first; i < last; ++i) {
+    for (size_t i = 0; i < indexes.size(); ++i) {
         if (abandon())
             return false;
-        Result& result = (*results)[size_t(i - first)];
-        PictureReading reading = readFile(files[i]);
-        refreshSidecars(files[i], sidecars, &reading);
-        result.outcome = judgeReading(reading, filters, &result.values);
+        if (!ahead) {
+            use(i, readFile(files[indexes[i]]));
+            continue;
+        }
+        const std::unique_ptr<picturefile::Picture> picture = ahead->take(asked[i], abandon);
+        if (!picture)
+            return false;
+        use(i, readPicture(*picture));
     }
     return true;
+}
+
+// True when file i is read from its file (alone, or for what its catalog lacks).
+bool needsFile(const GivenReadings* given, int i)
+{
+    if (!given || given->empty())
+        return true;
+    const GivenReading& g = (*given)[size_t(i)];
+    return !g.reading || g.readFile;
+}
+
+// The reading a file counts with: its own, its catalog's, or the two combined.
+PictureReading combined(const GivenReadings* given, int i, PictureReading&& file)
+{
+    if (!given || given->empty() || !(*given)[size_t(i)].reading)
+        return std::move(file);
+    const GivenReading& g = (*given)[size_t(i)];
+    if (g.fileFirst) {
+        // The catalog's judgement stands over the file's and its sidecars'.
+        file.values.rating = g.reading->values.rating;
+        file.values.pick = g.reading->values.pick;
+        file.values.ratingFrom = g.reading->values.ratingFrom;
+        file.sidecar = SidecarReading();
+        return std::move(file);
+    }
+    PictureReading reading = *g.reading;
+    if (g.readFile)
+        fillFromFile(&reading, file);
+    return reading;
+}
+
+// Hands use each file of [first, last) with its reading: one that needs no reading at once
+// with none, the others in runs through the cache where there is one, else each as soon as
+// it is read; false when abandon says so.
+bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cache,
+                const GivenReadings* given, const SidecarMap* sidecars, ReadAhead* ahead,
+                const std::function<bool()>& abandon,
+                const std::function<void(int, PictureReading&&)>& use)
+{
+    for (int i = first; i < last;) {
+        if (!needsFile(given, i)) {
+            use(i, PictureReading());
+            ++i;
+            continue;
+        }
+        int end = i + 1;
+        while (end < last && needsFile(given, end))
+            ++end;
+        std::vector<int> run;
+        for (int k = i; k < end; ++k)
+            run.push_back(k);
+        if (!cache) {
+            if (!readFiles(files, run, ahead, abandon, [&](size_t k, PictureReading&& reading) {
+                    refreshSidecars(files[run[k]], sidecars, &reading);
+                    use(run[k], std::move(reading));
+                }))
+                return false;
+            i = end;
+            continue;
+        }
+        // The cache answers for the files it knows; the others are read here and kept.
+        ReadingCache::Batch batch;
+        if (!cache->lookUp(files, i, end, &batch, abandon))
+            return false;
+        std::vector<int> misses;
+        for (int k = i; k < end; ++k) {
+            if (!batch.hits[size_t(k - i)])
+                misses.push_back(k);
+        }
+        if (!readFiles(files, misses, ahead, abandon, [&](size_t k, PictureReading&& reading) {
+                batch.readings[size_t(misses[k] - i)] = std::move(reading);
+            }))
+            return false;
+        // A kept reading whose sidecars changed is kept anew, its picture not read again.
+        for (int k = i; k < end; ++k) {
+            if (refreshSidecars(files[k], sidecars, &batch.readings[size_t(k - i)]))
+                batch.hits[size_t(k - i)] = 0;
+        }
+        cache->store(files, i, batch);
+        for (int k = i; k < end; ++k)
+            use(k, std::move(batch.readings[size_t(k - i)]));
+        i = end;
+    }
+    return true;
+}
+
+// Reads files[first, last) into results, from the cache or a catalog where it can; asks
+// abandon before each file it reads and returns false when it said so.
+bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
+               ReadingCache* cache, const GivenReadings* given, const SidecarMap* sidecars,
+               ReadAhead* ahead, const std::function<bool()>& abandon, std::vector<Result>* results)
+{
+    results->resize(size_t(last - first));
+    return readNeeded(files, first, last, cache, given, sidecars, ahead, abandon,
+                      [&](int i, PictureReading&& file) {
+                          Result& result = (*results)[size_t(i - first)];
+                          result.outcome = judgeReading(combined(given, i, std::move(file)),
+                                                        filters, &result.values);
+                      });
 }
 
 struct Batch
@@ -114,9 +203,10 @@ class OrderedPool
 {
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
-                const std::function<bool()>& stop, ReadingCache* cache, const SidecarMap* sidecars)
-        : files(files), filters(filters), stop(stop), cache(cache), sidecars(sidecars),
-          ring(size_t(jobs * kAheadPerJob)), batchSize(cache ? kCachedBatch : kBatch),
+                const std::function<bool()>& stop, ReadingCache* cache, ReadAhead* ahead,
+                const GivenReadings* given, const SidecarMap* sidecars, int batchSize)
+        : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead), given(given),
+          sidecars(sidecars), ring(size_t(jobs * kAheadPerJob)), batchSize(batchSize),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
           workers(jobs - 1, [this] { work(); })
@@ -217,7 +307,8 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, sidecars, abandon, results);
+        return readRange(files, first, last, filters, cache, given, sidecars, ahead, abandon,
+                         results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -232,6 +323,8 @@ private:
     const QVector<IFilter*>& filters;
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
+    ReadAhead* const ahead;
+    const GivenReadings* const given;
     const SidecarMap* const sidecars;
     std::vector<Batch> ring;
     const int batchSize;
@@ -252,6 +345,32 @@ private:
 
 } // namespace
 
+int defaultReadCount(const QStringList& folders)
+{
+    // The file systems whose every request crosses a network or a process.
+    constexpr unsigned long kWaiting[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE
+        0x00C36400, // Ceph
+        0x01021997, // 9P
+        0x5346414F, // AFS
+        0x73757245, // Coda
+    };
+    for (const QString& folder : folders) {
+        struct statfs info;
+        if (::statfs(fsname::encode(folder).constData(), &info) != 0)
+            continue;
+        for (unsigned long type : kWaiting) {
+            if ((unsigned long)(info.f_type) == type)
+                return kDefaultReads;
+        }
+    }
+    return 1;
+}
+
 int defaultJobCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
@@ -260,26 +379,39 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache, const SidecarMap* sidecars)
+                    ReadingCache* cache, int reads, const GivenReadings* given,
+                    const SidecarMap* sidecars)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
+    reads = std::clamp(reads, 1, kMaxReads);
+    // With reads in flight apart from the parsers, each batch is asked for at once: big
+    // enough that the parsers together keep `reads` requests going.
+    const int askedAtOnce = reads > 1 ? std::max(kBatch, (reads + jobs - 1) / jobs) : 1;
+    std::unique_ptr<ReadAhead> ahead;
+    if (reads > 1)
+        ahead = std::make_unique<ReadAhead>(reads);
     if (jobs == 1 || files.size() <= kBatch) {
         // A batch at a time, so that the cache looks files up together; the consumer still
-        // gets each file as soon as it is read when there is no cache.
-        const int step = cache ? kCachedBatch : 1;
+        // gets each file as soon as it is read when nothing is read ahead.
+        const int step = cache ? kCachedBatch : askedAtOnce;
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() || !readRange(files, first, last, filters, cache, sidecars, stop, &results))
+            if (stop() || !readRange(files, first, last, filters, cache, given, sidecars,
+                                     ahead.get(), stop, &results))
                 return false;
-            for (Result& result : results)
-                consume(result.outcome, result.values);
+            for (size_t i = 0; i < results.size(); ++i) {
+                if (i > 0 && stop())
+                    return false;
+                consume(results[i].outcome, results[i].values);
+            }
         }
         return true;
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache, sidecars);
+    OrderedPool pool(files, filters, jobs, stop, cache, ahead.get(), given, sidecars,
+                     cache ? kCachedBatch : std::max(kBatch, askedAtOnce));
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;
         PictureValues values;

@@ -23,6 +23,7 @@ struct ExportContext
     OutcomeCounts outcomes;
     Selection where;   // the rows the exported tables are narrowed to; empty for all pictures
     Insights insights; // of the counted pictures, for the report page and JSON
+    QStringList catalogKinds; // the kind of each of request.catalogs as JSON names it
 };
 
 // The context of an analysis of request that ended at analysedAt with outcomes; the

@@ -42,8 +42,9 @@ ResultView::ResultView(const AnalysisResult& result, ExportContext exportContext
     tabulate();
     const std::vector<int> places = picked.places();
     context.where = chosen;
-    context.insights =
-        computeInsights(trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places));
+    context.insights = computeInsights(
+        trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places, &result.lensFacts),
+        context.request.keeperRating);
 }
 
 void ResultView::tabulate()

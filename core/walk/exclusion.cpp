@@ -13,8 +13,9 @@ WalkExclusion::WalkExclusion(const QStringList& patterns)
         while (pattern.endsWith(QLatin1Char('/')))
             pattern.chop(1);
         const bool isPath = pattern.contains(QLatin1Char('/'));
-        while (pattern.startsWith(QLatin1Char('/')))
-            pattern.remove(0, 1);
+        // "./2019" as a shell completes it: the same as "/2019".
+        while (pattern.startsWith(QLatin1Char('/')) || pattern.startsWith(QLatin1String("./")))
+            pattern.remove(0, pattern.startsWith(QLatin1Char('/')) ? 1 : 2);
         if (pattern.isEmpty())
             continue;
         (isPath ? paths : names).push_back(fsname::encode(pattern));

@@ -12,7 +12,9 @@
 #include <QSet>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -91,8 +93,12 @@ struct Folder
 // With an exclusion, the entries it names are left out and counted.
 void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion* exclusion)
 {
-    DIR* dir = ::opendir(folder->nativePath.constData());
+    // Through a handle, at any depth: a path beyond PATH_MAX cannot be opened whole.
+    const int handle = fsname::openPath(folder->nativePath, O_RDONLY | O_DIRECTORY);
+    DIR* dir = handle >= 0 ? ::fdopendir(handle) : nullptr;
     if (!dir) {
+        if (handle >= 0)
+            ::close(handle);
         folder->unlisted = true;
         return;
     }
@@ -116,14 +122,14 @@ void readFolder(Folder* folder, const QSet<QString>& folded, const WalkExclusion
         bool isFolder = entry->d_type == DT_DIR;
         bool linked = entry->d_type == DT_LNK;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            const QByteArray full = folder->nativePath + '/' + name;
             struct stat info;
-            if (::stat(full.constData(), &info) != 0)
+            if (::fstatat(handle, name, &info, 0) != 0)
                 continue; // a dangling link: neither file nor folder
             isFile = S_ISREG(info.st_mode);
             isFolder = S_ISDIR(info.st_mode);
             if (entry->d_type == DT_UNKNOWN)
-                linked = ::lstat(full.constData(), &info) == 0 && S_ISLNK(info.st_mode);
+                linked = ::fstatat(handle, name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         S_ISLNK(info.st_mode);
         }
         const auto leftOut = [&] {
             if (!exclusion)

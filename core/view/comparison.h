@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#ifndef LENSTALLY_COMPARISON_H
+#define LENSTALLY_COMPARISON_H
+
+// Two to four selections of one analysis side by side: every table with a count and a
+// share per selection, each worked out by a view of its own.
+
+#include "core/view/resultview.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// One value of a table across the selections.
+struct ComparisonRow
+{
+    QString label;              // as the tables print it
+    qint64 key = 0;             // the table's key, for the charts
+    std::vector<int> pictures;  // per selection; 0 where it has none
+    std::vector<float> percent; // per selection, of its pictures
+};
+
+struct ComparisonTable
+{
+    StatKind kind = FocalLength;
+    // Every value some selection has, in the table's value order.
+    std::vector<ComparisonRow> rows;
+};
+
+struct Comparison
+{
+    QStringList names;                                    // each selection as written
+    std::vector<std::shared_ptr<const ResultView>> views; // one per selection
+    std::array<ComparisonTable, StatKindCount> tables;
+
+    // True when there is nothing to compare.
+    bool isEmpty() const { return views.empty(); }
+    // What a selection matches nothing of, one line each, as --where says it: "No counted
+    // picture has Year 2025", or "No counted picture matches year=2023&lens=RF50".
+    QStringList unmatchedLines() const;
+};
+
+// The selections (named as written) compared over the result that view shows, each
+// among all its counted pictures.
+Comparison compareSelections(const ResultView& view, const QStringList& names,
+                             const std::vector<Selection>& selections);
+
+#endif
