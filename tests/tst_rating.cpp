@@ -8,6 +8,9 @@
 #include "testdata/testpictures.h"
 #include "testsupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +53,20 @@ QString filesColumns(const QByteArray& files, const QString& name)
             return fields.at(13) + QLatin1Char('/') + fields.at(14);
     }
     return QStringLiteral("<none>");
+}
+
+// Each lens's keepers from a JSON export, "lens keepers" by share, and each table's total.
+QString keepersAndTotals(const QByteArray& json)
+{
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    QStringList lenses;
+    for (const QJsonValue lens : root["insights"]["lenses"].toArray())
+        lenses << lens["label"].toString() + ' ' + QString::number(lens["keepers"].toDouble());
+    QStringList totals;
+    for (const QJsonValue table : root["tables"].toArray())
+        totals << QString::number(table["total"].toInt());
+    totals.removeDuplicates();
+    return lenses.join(", ") + "; totals " + totals.join(' ');
 }
 
 } // namespace
@@ -276,6 +293,16 @@ void TestRating::ratedFolderCountsAsWorkedOutByHand()
     loud.removeAll(QStringLiteral("--quiet"));
     const ProcessRun rejected = runReport(loud + QStringList{"--exclude-rejected"});
     QVERIFY(rejected.err.contains(", 1 rejected"));
+
+    // Keepers: the zoom's one picture of 2 stars; the other lens's 5, 4, 5, rejected and
+    // not rated. Left out, the rejected picture leaves every table.
+    const QStringList json{"--json", "-"};
+    QCOMPARE(keepersAndTotals(runReport(base + json).out),
+             QStringLiteral("Unknown 60, Zoom 100; totals 6"));
+    QCOMPARE(keepersAndTotals(runReport(base + json + QStringList{"--keeper-rating", "4"}).out),
+             QStringLiteral("Unknown 60, Zoom 0; totals 6"));
+    QCOMPARE(keepersAndTotals(runReport(base + json + QStringList{"--exclude-rejected"}).out),
+             QStringLiteral("Unknown 75, Zoom 100; totals 5"));
 
     // Unchanged, a sidecar comes from the cache: one that can no longer be read still counts.
     QVERIFY(QFile::setPermissions(dir.filePath("c.jpg.xmp"), QFileDevice::Permissions()));
