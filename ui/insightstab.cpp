@@ -295,7 +295,7 @@ InsightsTab::InsightsTab(QWidget* parent)
     // Every column as wide as its longest cell, lens names whole (a narrow window scrolls);
     // the last takes what is left.
     view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    view->horizontalHeader()->setSectionResizeMode(LensColumn, QHeaderView::Stretch);
+    view->horizontalHeader()->setStretchLastSection(true);
     // The ends as one bar in place of their two columns, which the exports keep.
     view->setItemDelegateForColumn(EndsColumn, new RangeUseDelegate(view));
     QHeaderView* header = view->horizontalHeader();
