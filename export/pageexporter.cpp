@@ -331,8 +331,7 @@ QString chart(const ExportSection& section, int number, const Insights& insights
     const StatKind kind = section.kind ? *section.kind : Camera;
     switch (chartForm(kind)) {
     case ChartForm::LogAxis:
-        return valueChart(section, kind == FocalLength35mm ? insights.implausible35mmKeys
-                                                           : std::vector<qint64>());
+        return valueChart(section, keysOffTheScale(kind, insights));
     case ChartForm::InOrder:
         return barChart(section, number, chartOrder(table, kind), table.rowCount());
     case ChartForm::Ranked:

@@ -323,9 +323,9 @@ void ResultTabs::applySelection(int changedKind)
 {
     const QScopedValueRollback<bool> guard(refilling, true);
     view = view->withSelection(chosen);
-    // Implausible 35 mm values stay in their list but off the chart's scale.
-    lists[size_t(FocalLength35mm)].chart->setLeftOut(view->insights().implausible35mmKeys);
     for (int kind = 0; kind < StatKindCount; ++kind) {
+        // Implausible values stay in their list but off the chart's scale.
+        lists[size_t(kind)].chart->setLeftOut(keysOffTheScale(StatKind(kind), view->insights()));
         // A list's own rows count the pictures of the other tables' parts only, so the list
         // whose rows were just chosen stays as it is; its twin follows its choice.
         if (kind != changedKind)

@@ -226,6 +226,11 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
     return lenses;
 }
 
+std::vector<qint64> keysOffTheScale(StatKind kind, const Insights& insights)
+{
+    return kind == FocalLength35mm ? insights.implausible35mmKeys : std::vector<qint64>();
+}
+
 Insights computeInsights(const std::vector<InsightReading>& readings)
 {
     Insights insights{focalCoverage(readings), lensUsage(readings), 0, 0, {}};

@@ -90,6 +90,10 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings);
 // where given, else its lens's range interpolated there; 0 unknown.
 double largestApertureOf(float maxAperture, qint64 focalLength, const LensRange& lensRange);
 
+// The keys a kind's chart leaves off its scale: the 35 mm values only implausible pictures
+// have; none for the other kinds.
+std::vector<qint64> keysOffTheScale(StatKind kind, const Insights& insights);
+
 // Coverage, lens usage and the pictures left out of the coverage.
 Insights computeInsights(const std::vector<InsightReading>& readings);
 
