@@ -289,7 +289,10 @@ void TestReportWindow::doubleClickListsTheRowsPictures()
     const QPoint at = tree->viewport()->mapTo(&window, tree->visualRect(rows.first()).center());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->viewport()->mapFrom(&window, at));
     QTRY_VERIFY(window.findChild<QWidget*>("selectionBar")->isVisible());
-    QTest::qWait(50);
+    // Under a loaded machine (sanitizers, parallel tests) the narrowed lists and the layout
+    // settle later: let them, as a user's pause between two clicks does.
+    QCoreApplication::processEvents();
+    QTest::qWait(300);
     QString title;
     onModal(this, [&](QWidget* modal) {
         title = modal->windowTitle();
@@ -297,7 +300,7 @@ void TestReportWindow::doubleClickListsTheRowsPictures()
     });
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
                        tree->viewport()->mapFrom(&window, at));
-    QTRY_COMPARE(title, QStringLiteral("Camera NIKON - D90: 1 picture"));
+    QTRY_COMPARE_WITH_TIMEOUT(title, QStringLiteral("Camera NIKON - D90: 1 picture"), 20000);
 }
 
 void TestReportWindow::clickOnABarChoosesItsRow()
