@@ -379,12 +379,15 @@ void ResultTabs::applySelection(int changedKind)
         // whose rows were just chosen stays as it is; its twin follows its choice.
         if (kind != changedKind)
             lists[size_t(kind)].model->setView(view, comparison);
-        for (QTreeView* list : {lists[size_t(kind)].byValue, lists[size_t(kind)].byShare})
-            fitColumns(list);
+        for (QTreeView* list : {lists[size_t(kind)].byValue, lists[size_t(kind)].byShare}) {
+            if (comparison || listsCompared)
+                fitColumns(list);
+        }
         // Compared, one list in value order across the tab: room for four selections.
         lists[size_t(kind)].byShare->setVisible(!comparison);
         chooseRows(StatKind(kind));
     }
+    listsCompared = bool(comparison);
     // Pinned, the selections' figures stand in place of those of the one in sight.
     QStringList names;
     std::vector<const Insights*> insights;
@@ -451,7 +454,9 @@ void ResultTabs::compare()
     comparison.reset();
     std::vector<int> pictures;
     if (view && !pinned.empty() && !session->isRunning()) {
-        comparison = std::make_shared<const Comparison>(compareSelections(*view, pinNames, pinned));
+        // Every row stays in the lists, so that the next selection can be chosen there.
+        comparison =
+            std::make_shared<const Comparison>(compareSelections(*view, pinNames, pinned, true));
         for (const auto& selected : comparison->views)
             pictures.push_back(selected->pictures().selected);
     }

@@ -122,6 +122,7 @@ private:
     WeekHourMap* weekHours = nullptr; // on the Hour tab
     PinBar* pinBar;
     ShareBarDelegate* shareBars = nullptr; // the "%" columns' bars, for every list
+    bool listsCompared = false;            // the lists' columns are fitted to a comparison
     std::vector<Selection> pinned; // by the rows' labels, so a new run of the folders keeps them
     QStringList pinNames;
     std::shared_ptr<const Comparison> comparison; // of the pinned selections; null without

@@ -44,7 +44,7 @@ QStringList Comparison::unmatchedLines() const
 }
 
 Comparison compareSelections(const ResultView& view, const QStringList& names,
-                             const std::vector<Selection>& selections)
+                             const std::vector<Selection>& selections, bool everyRow)
 {
     Comparison comparison;
     comparison.names = names;
@@ -77,7 +77,7 @@ Comparison compareSelections(const ResultView& view, const QStringList& names,
                 row.percent.push_back(has ? found->second->percent : 0.0f);
                 any = any || has;
             }
-            if (any)
+            if (any || everyRow)
                 table.rows.push_back(std::move(row));
         }
     }

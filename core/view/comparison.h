@@ -53,8 +53,9 @@ QString selectionName(const Selection& selection);
 const char* comparisonColour(size_t series);
 
 // The selections (named as written) compared over the result that view shows, each
-// among all its counted pictures.
+// among all its counted pictures. With everyRow, the tables keep the rows no selection
+// has, at 0 (to be chosen from).
 Comparison compareSelections(const ResultView& view, const QStringList& names,
-                             const std::vector<Selection>& selections);
+                             const std::vector<Selection>& selections, bool everyRow = false);
 
 #endif
