@@ -29,6 +29,7 @@ PinBar::PinBar(QWidget* parent) : QWidget(parent)
 {
     note = new QLabel(this);
     note->setObjectName(QStringLiteral("lblPinMessage"));
+    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     compare = new QPushButton(tr("Compare"), this);
     compare->setObjectName(QStringLiteral("btnCompare"));
     compare->setEnabled(false);
@@ -69,7 +70,8 @@ void PinBar::setPins(const QStringList& names, const std::vector<int>& pictures)
         const int count = size_t(s) < pictures.size() ? pictures[size_t(s)] : 0;
         chip->setToolTip(tr("%1: %2 pictures").arg(name, QLocale().toString(count)));
         chip->setPopupMode(QToolButton::InstantPopup);
-        chip->setMinimumWidth(fontMetrics().height() * 3);
+        // In a narrow window the names give way first, the colours stay.
+        chip->setMinimumWidth(fontMetrics().height() * 2);
         auto* menu = new QMenu(chip);
         menu->addAction(tr("Remove pin"), this, [this, s] { emit removeRequested(int(s)); });
         menu->addAction(tr("Clear pins"), this, &PinBar::clearRequested);
