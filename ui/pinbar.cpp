@@ -38,9 +38,9 @@ PinBar::PinBar(QWidget* parent) : QWidget(parent)
         tr("Pins the pictures shown (every counted picture, or the rows chosen in the tables) "
            "as a selection: every table then shows a Pictures and a % column and the charts a "
            "bar per pinned selection, and Insights and Planner a section per selection. Up "
-           "to four; a pinned selection's button removes it. Choosing rows still narrows "
-           "what Compare pins next; the pins stay until removed or until an analysis of "
-           "other folders starts."));
+           "to four; a pinned selection's button offers Remove pin and Clear pins. Choosing "
+           "rows still narrows what Compare pins next; the pins stay until removed or until "
+           "an analysis of other folders starts."));
     chips = new QHBoxLayout;
     chips->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout(this);
