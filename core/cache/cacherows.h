@@ -33,6 +33,14 @@ void bindEntry(sqlite::Statement& insert, qint64 folder, const QString& name,
 // True when the lookup's row was kept for a file with this stamp.
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp);
 
+// True when the lookup's row was kept for a file of this size, modification time and
+// permissions, whatever its inode and change time: a copy, or a file whose inode number
+// changed with a new mount.
+bool sameContent(const sqlite::Statement& row, const FileStamp& stamp);
+
+// A statement that copies an entry: ?1 the new folder's id, ?2 the old one's, ?3 the name.
+QByteArray copySql();
+
 // The last texts read from the make, model and lens columns: a library's files mostly
 // repeat their camera and lens, and sharing the strings spares an allocation each.
 struct SharedTexts

@@ -144,6 +144,10 @@ void ReadingCache::replaceDamaged()
     closeDatabase();
     idOf.clear();
     present.clear();
+    // Entries found in the damaged database are read again rather than taken along.
+    rekeys.clear();
+    sources.clear();
+    earlierRead = false;
     // A second damage in one run is the disk's, not the database's: no more tries.
     const QString aside = replaced ? QString() : cachedb::setAside(path);
     if (aside.isEmpty()) {
@@ -250,23 +254,17 @@ bool ReadingCache::lookUp(const QStringList& files, int first, int last, Batch* 
     std::lock_guard<std::mutex> lock(mutex);
     for (const FolderRun& run : runs)
         lookUpRun(run, batch);
+    if (rekeys.size() >= kWriteAt)
+        writePending();
     if (damaged)
         replaceDamaged();
     return true;
 }
 
-void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
+bool ReadingCache::eachRow(qint64 folder, const FolderRun& run, Batch* batch,
+                           const std::function<void(size_t, const sqlite::Statement&)>& take)
 {
-    const QString canonical = canonicalFolder(run.folder);
-    for (int k = run.begin; k < run.end; ++k)
-        batch->folders[size_t(k)] = canonical;
-    if (!db || damaged || canonical.isEmpty())
-        return;
-    const qint64 folder = folderId(canonical, false);
-    if (folder < 0)
-        return;
     const int count = run.end - run.begin;
-    int found = 0;
     for (int from = 0; from < count; from += kLookUpNames) {
         const int to = std::min(count, from + kLookUpNames);
         sqlite::Use query(lookUpStatement);
@@ -293,18 +291,43 @@ void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
             if (batch->hits[b] || !batch->stamped[b])
                 continue;
             after = at - from + 1;
-            if (!cacherows::sameStamp(lookUpStatement, batch->stamps[b]))
-                continue; // changed: read again
-            batch->readings[b] = cacherows::reading(lookUpStatement, &sharedTexts);
-            batch->hits[b] = 1;
-            ++found;
+            take(b, lookUpStatement);
         }
         if (code != SQLITE_DONE) {
             // What was found before the failure came from intact pages: keep it, read the rest.
             failed(code, false);
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
+{
+    const QString canonical = canonicalFolder(run.folder);
+    for (int k = run.begin; k < run.end; ++k)
+        batch->folders[size_t(k)] = canonical;
+    if (!db || damaged || canonical.isEmpty())
+        return;
+    const qint64 folder = folderId(canonical, false);
+    int found = 0;
+    const bool read =
+        folder < 0 || eachRow(folder, run, batch, [&](size_t b, const sqlite::Statement& row) {
+            const FileStamp& stamp = batch->stamps[b];
+            if (!cacherows::sameStamp(row, stamp)) {
+                // A new mount may number the inodes anew (changing the change time with
+                // them): where it may, the rest of the stamp tells.
+                if (!cacherows::sameContent(row, stamp) || inodesStable(canonical))
+                    return; // changed: read again
+                rekeys.push_back(
+                    {folder, canonical, run.names[b - size_t(run.begin)], stamp, false});
+            }
+            batch->readings[b] = cacherows::reading(row, &sharedTexts);
+            batch->hits[b] = 1;
+            ++found;
+        });
+    if (read)
+        found += lookUpMoved(run, canonical, folder, batch);
     if (found)
         present[canonical] += found;
 }
@@ -330,10 +353,11 @@ void ReadingCache::store(const QStringList& files, int first, const Batch& batch
 
 void ReadingCache::writePending()
 {
-    if (pending.empty())
+    if (pending.empty() && rekeys.empty())
         return;
     if (!db || !writing) {
         pending.clear();
+        rekeys.clear();
         return;
     }
     const int code = writeEntries(pending);
@@ -347,6 +371,7 @@ void ReadingCache::writePending()
         }
     }
     pending.clear(); // keeping its room for the next ones
+    rekeys.clear();
 }
 
 int ReadingCache::writeEntries(const std::vector<Pending>& entries)
@@ -368,7 +393,7 @@ int ReadingCache::writeEntries(const std::vector<Pending>& entries)
             break;
         ++added[entry.folder];
     }
-    if (code == SQLITE_DONE)
+    if (code == SQLITE_DONE && (code = writeRekeys()) == SQLITE_OK)
         code = transaction.commit();
     if (code != SQLITE_OK) {
         // Folder ids handed out in the rolled back transaction are gone again.
@@ -387,6 +412,7 @@ void ReadingCache::flush()
 {
     std::lock_guard<std::mutex> lock(mutex);
     writePending();
+    keepRoots();
 }
 
 void ReadingCache::finish(const QStringList& files, const QStringList& walkedFolders,
@@ -394,9 +420,12 @@ void ReadingCache::finish(const QStringList& files, const QStringList& walkedFol
 {
     std::lock_guard<std::mutex> lock(mutex);
     writePending();
+    keepRoots();
     if (!db || !writing || walkedFolders.isEmpty())
         return;
     prune(files, walkedFolders, extensions);
+    if (!damaged)
+        pruneGoneRoots();
     if (damaged)
         replaceDamaged();
 }

@@ -65,6 +65,16 @@ public:
     // not those of files that could not be opened or may change unseen.
     void store(const QStringList& files, int first, const Batch& batch);
 
+    // The folders the analysis was asked for. A folder below one of them that has no entries
+    // takes those of the folder at the same place below a folder analysed before, where
+    // they agree with its files: a library moved, copied or mounted elsewhere. Call before
+    // lookUp.
+    void setRoots(const QStringList& folders);
+
+    // Replaces the test of whether a folder's file system keeps its inode numbers when it is
+    // mounted again (by default: all but network and FUSE file systems). For tests.
+    void setStableInodes(std::function<bool(const QString& folder)> stable);
+
     // Writes the readings still waiting; after an interrupted run.
     void flush();
 
@@ -89,6 +99,23 @@ private:
         PictureReading reading;
     };
 
+    // Where a folder's entries were before it moved: the earlier folder's id (-1: nowhere),
+    // and whether that folder is still there, so that its entries are copied, not moved.
+    struct Source
+    {
+        qint64 id = -1;
+        bool copy = false;
+    };
+    // An entry found under another folder or with another inode: written anew once read.
+    struct Rekey
+    {
+        qint64 from;    // the folder it was found in
+        QString folder; // canonical: where it belongs now
+        QByteArray name;
+        FileStamp stamp;
+        bool copy;
+    };
+
     ReadingCache(const QString& path, sqlite3* db);
     bool prepare();
     void closeDatabase(); // under the lock
@@ -101,6 +128,22 @@ private:
     // Looks up the run of one folder in the batch, filling the readings of the hits.
     // Under the lock.
     void lookUpRun(const FolderRun& run, Batch* batch);
+    // Calls take(index in the batch, row) for each entry of folder kept under a name of the
+    // run whose file is stamped and not found yet. False when the database failed. Under
+    // the lock.
+    bool eachRow(qint64 folder, const FolderRun& run, Batch* batch,
+                 const std::function<void(size_t, const sqlite::Statement&)>& take);
+    // Whether the canonical folder's file system keeps its inode numbers. Under the lock.
+    bool inodesStable(const QString& canonical);
+    // Where the entries of a folder without entries of its own were before. Under the lock.
+    Source sourceOf(const QString& canonical);
+    // Finds the run's files not found yet in the folder the run's folder moved from; how
+    // many. Under the lock.
+    int lookUpMoved(const FolderRun& run, const QString& canonical, qint64 folder, Batch* batch);
+    int writeRekeys(); // in the caller's transaction
+    void keepRoots();  // under the lock
+    // Drops the entries below folders analysed before that are gone. Under the lock.
+    void pruneGoneRoots();
     void writePending();                                   // under the lock
     int writeEntries(const std::vector<Pending>& entries); // under the lock
     void prune(const QStringList& files, const QStringList& walkedFolders,
@@ -124,6 +167,13 @@ private:
     QHash<QString, qint64> idOf;         // canonical folder -> id, or -1: none yet
     QHash<QString, int> present;         // canonical folder -> listed files now kept
     std::vector<Pending> pending;
+    QStringList roots;        // canonical
+    QStringList earlierRoots; // canonical, the last analysed first
+    bool earlierRead = false;
+    QHash<QString, Source> sources; // canonical folder -> where its entries were
+    QHash<QString, bool> stableOf;  // canonical folder -> keeps its inode numbers
+    std::function<bool(const QString&)> stableInodes;
+    std::vector<Rekey> rekeys;
     cacherows::SharedTexts sharedTexts;
     QStringList said;
     const qint64 started; // when the cache was opened, in ns since the epoch
