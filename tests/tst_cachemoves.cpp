@@ -115,6 +115,19 @@ qint64 entriesBelow(const QString& cachePath, const QString& folder)
     return count;
 }
 
+// Records the folders analysed as lying on another device than their parent folder: a
+// disk or share mounted there.
+bool recordOtherDevice(const QString& cachePath)
+{
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open(QFile::encodeName(cachePath).constData(), &db) == SQLITE_OK &&
+                      sqlite3_exec(db, "UPDATE roots SET device = device + 1", nullptr, nullptr,
+                                   nullptr) == SQLITE_OK &&
+                      sqlite3_changes(db) > 0;
+    sqlite3_close(db);
+    return done;
+}
+
 } // namespace
 
 class TestCacheMoves : public QObject
@@ -155,6 +168,11 @@ void TestCacheMoves::entriesFollowTheirFiles_data()
         << "move and touch" << true << "100" << qint64(0) << qint64(3);
     QTest::newRow("another tree of the same names and sizes, one time the same")
         << "other tree" << true << "000" << qint64(4) << qint64(3);
+    // The first folder gone from a file system that is there, or with its disk not mounted.
+    QTest::newRow("a folder analysed before is gone: pruned")
+        << "other tree, first gone" << true << "000" << qint64(0) << qint64(3);
+    QTest::newRow("a folder analysed before is on a disk not mounted: kept")
+        << "other tree, first unmounted" << true << "000" << qint64(4) << qint64(3);
 }
 
 void TestCacheMoves::entriesFollowTheirFiles()
@@ -185,13 +203,17 @@ void TestCacheMoves::entriesFollowTheirFiles()
         }
     } else if (change == "renumber") {
         QVERIFY(renumber(first));
-    } else if (change == "other tree") {
+    } else if (change.startsWith("other tree")) {
         next = base + "/other";
         QVERIFY(writeTree(next));
         QVERIFY(setTime(next + "/f1.jpg", timeOf(next + "/f1.jpg") + 2000000000));
         QVERIFY(setTime(next + "/sub/f2.jpg", timeOf(next + "/sub/f2.jpg") + 2000000000));
         QVERIFY(setTime(next + "/sub/f3.jpg", timeOf(first + "/sub/f3.jpg")));
     }
+    if (change.endsWith("unmounted"))
+        QVERIFY(recordOtherDevice(cache));
+    if (change.endsWith("gone") || change.endsWith("unmounted"))
+        QVERIFY(QDir().rename(first, base + "/hidden"));
     if (change.endsWith("touch"))
         QVERIFY(setTime(next + "/sub/f2.jpg", timeOf(next + "/sub/f2.jpg") + 1));
     QCOMPARE(cachedRun(cache, next, kPictures, stableInodes), hits);
