@@ -136,11 +136,12 @@ int ReadingCache::writeRekeys()
 {
     if (rekeys.empty())
         return SQLITE_OK;
-    sqlite::Statement move(
-        db, "UPDATE OR REPLACE files SET folder = ?1 WHERE folder = ?2 AND name = ?3");
+    // Each with the file's own inode and change time, so that the next run finds it at once.
+    sqlite::Statement move(db, "UPDATE OR REPLACE files SET folder = ?1, inode = ?4, ctime = ?5 "
+                               "WHERE folder = ?2 AND name = ?3");
     sqlite::Statement copy(db, cacherows::copySql().constData());
     sqlite::Statement stamp(
-        db, "UPDATE files SET inode = ?3, ctime = ?4 WHERE folder = ?1 AND name = ?2");
+        db, "UPDATE files SET inode = ?4, ctime = ?5 WHERE folder = ?2 AND name = ?3");
     sqlite::Statement dropEmpty(db, "DELETE FROM folders WHERE id = ?1 AND NOT EXISTS "
                                     "(SELECT 1 FROM files WHERE folder = ?1)");
     if (!move.ok() || !copy.ok() || !stamp.ok() || !dropEmpty.ok())
@@ -150,27 +151,17 @@ int ReadingCache::writeRekeys()
         const qint64 to = folderId(rekey.folder, true);
         if (to < 0)
             return sqlite::lastError(db);
-        int code = SQLITE_DONE;
-        if (to != rekey.from) {
-            sqlite::Use use(rekey.copy ? copy : move);
-            use->bind(1, to);
-            use->bind(2, rekey.from);
-            use->bindText(3, rekey.name, false);
-            code = use->step();
-            if (!rekey.copy)
-                left.insert(rekey.from);
-        }
-        if (code == SQLITE_DONE) {
-            // The file's own inode and change time, so that the next run finds it at once.
-            sqlite::Use use(stamp);
-            use->bind(1, to);
-            use->bindText(2, rekey.name, false);
-            use->bind(3, rekey.stamp.inode);
-            use->bind(4, rekey.stamp.changed);
-            code = use->step();
-        }
+        sqlite::Use use(to == rekey.from ? stamp : rekey.copy ? copy : move);
+        use->bind(1, to);
+        use->bind(2, rekey.from);
+        use->bindText(3, rekey.name, false);
+        use->bind(4, rekey.stamp.inode);
+        use->bind(5, rekey.stamp.changed);
+        const int code = use->step();
         if (code != SQLITE_DONE)
             return code;
+        if (to != rekey.from && !rekey.copy)
+            left.insert(rekey.from);
     }
     for (qint64 id : left) {
         sqlite::Use use(dropEmpty);
