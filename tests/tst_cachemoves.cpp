@@ -151,13 +151,13 @@ void TestCacheMoves::entriesFollowTheirFiles_data()
     QTest::addColumn<QString>("hits");      // of the run after the change
     QTest::addColumn<qint64>("oldEntries"); // below the first folder, after that run
     QTest::addColumn<qint64>("newEntries"); // below the folder analysed then
-    // The TIFF is not listed after the change: it stays where its folder stays.
+    // The TIFF is not listed after the change: its entry goes where its folder goes.
     QTest::newRow("moved: found, moved along, the old folder pruned")
-        << "move" << true << "111" << qint64(0) << qint64(3);
+        << "move" << true << "111" << qint64(0) << qint64(4);
     QTest::newRow("copied: found, copied, the old entries kept")
-        << "copy" << true << "111" << qint64(4) << qint64(3);
+        << "copy" << true << "111" << qint64(4) << qint64(4);
     QTest::newRow("copied, then the copy moved on: found")
-        << "copy and move" << true << "111" << qint64(4) << qint64(3);
+        << "copy and move" << true << "111" << qint64(4) << qint64(4);
     QTest::newRow("mounted again with other inodes, network file system")
         << "renumber" << false << "111" << qint64(4) << qint64(4);
     QTest::newRow("other inodes on a local file system: read again")
@@ -165,7 +165,7 @@ void TestCacheMoves::entriesFollowTheirFiles_data()
     // A folder with a file that differs is not trusted, its other files neither (they may
     // be another camera's of the same names); the other folder is.
     QTest::newRow("moved, then a time changed by a nanosecond")
-        << "move and touch" << true << "100" << qint64(0) << qint64(3);
+        << "move and touch" << true << "100" << qint64(0) << qint64(4);
     QTest::newRow("another tree of the same names and sizes, one time the same")
         << "other tree" << true << "000" << qint64(4) << qint64(3);
     // The first folder gone from a file system that is there, or with its disk not mounted.

@@ -98,80 +98,65 @@ ReadingCache::Source ReadingCache::sourceOf(const QString& canonical)
     return Source();
 }
 
-int ReadingCache::lookUpMoved(const FolderRun& run, const QString& canonical, qint64 folder,
-                              Batch* batch)
+ReadingCache::Source& ReadingCache::sourceFor(const QString& canonical, qint64 own)
 {
-    // Decided when the run first meets the folder: one with entries of its own has not moved.
+    // A folder with entries of its own has not moved.
     auto it = sources.find(canonical);
     if (it == sources.end())
-        it = sources.insert(canonical, folder < 0 ? sourceOf(canonical) : Source());
-    const Source source = it.value();
-    if (source.id < 0)
-        return 0;
-    std::vector<std::pair<size_t, PictureReading>> taken;
-    bool agree = true;
-    if (!eachRow(source.id, run, batch, [&](size_t b, const sqlite::Statement& row) {
-            if (!cacherows::sameContent(row, batch->stamps[b]))
-                agree = false;
-            else if (agree)
-                taken.emplace_back(b, cacherows::reading(row, &sharedTexts));
-        }))
-        return 0;
-    if (!agree) {
-        // A file of the same name that differs: the earlier folder may be another one that
-        // happens to sit at the same place (a second camera's card), so none of it is taken.
-        sources[canonical] = Source();
-        return 0;
-    }
-    for (auto& [b, reading] : taken) {
-        batch->readings[b] = std::move(reading);
-        batch->hits[b] = 1;
-        rekeys.push_back({source.id, canonical, run.names[b - size_t(run.begin)], batch->stamps[b],
-                          source.copy});
-    }
-    return int(taken.size());
+        it = sources.insert(canonical, own < 0 ? sourceOf(canonical) : Source());
+    return it.value();
 }
 
-int ReadingCache::writeRekeys()
+int ReadingCache::moveFolders()
 {
-    if (rekeys.empty())
+    if (moves.empty())
         return SQLITE_OK;
-    // Each with the file's own inode and change time, so that the next run finds it at once.
-    sqlite::Statement move(db, "UPDATE OR REPLACE files SET folder = ?1, inode = ?4, ctime = ?5 "
-                               "WHERE folder = ?2 AND name = ?3");
+    // A folder that is gone takes its path along with its entries; one of the same path
+    // made meanwhile keeps its own.
+    sqlite::Statement move(db, "UPDATE OR IGNORE folders SET path = ?2 WHERE id = ?1");
     sqlite::Statement copy(db, cacherows::copySql().constData());
-    sqlite::Statement stamp(
-        db, "UPDATE files SET inode = ?4, ctime = ?5 WHERE folder = ?2 AND name = ?3");
-    sqlite::Statement dropEmpty(db, "DELETE FROM folders WHERE id = ?1 AND NOT EXISTS "
-                                    "(SELECT 1 FROM files WHERE folder = ?1)");
-    if (!move.ok() || !copy.ok() || !stamp.ok() || !dropEmpty.ok())
+    if (!move.ok() || !copy.ok())
         return sqlite::lastError(db);
-    QSet<qint64> left;
-    for (const Rekey& rekey : rekeys) {
-        const qint64 to = folderId(rekey.folder, true);
+    for (const auto& [from, folder] : moves) {
+        const Source& source = sources[folder];
+        const qint64 to = source.copy ? folderId(folder, true) : from;
         if (to < 0)
             return sqlite::lastError(db);
-        sqlite::Use use(to == rekey.from ? stamp : rekey.copy ? copy : move);
-        use->bind(1, to);
-        use->bind(2, rekey.from);
-        use->bindText(3, rekey.name, false);
-        use->bind(4, rekey.stamp.inode);
-        use->bind(5, rekey.stamp.changed);
-        const int code = use->step();
-        if (code != SQLITE_DONE)
-            return code;
-        if (to != rekey.from && !rekey.copy)
-            left.insert(rekey.from);
-    }
-    for (qint64 id : left) {
-        sqlite::Use use(dropEmpty);
-        use->bind(1, id);
+        sqlite::Use use(source.copy ? copy : move);
+        use->bind(1, source.copy ? to : from);
+        if (source.copy)
+            use->bind(2, from);
+        else
+            use->bindName(2, folder);
         const int code = use->step();
         if (code != SQLITE_DONE)
             return code;
     }
-    if (!left.isEmpty())
-        idOf.clear(); // a folder emptied by the moves may be gone
+    idOf.clear();
+    return SQLITE_OK;
+}
+
+int ReadingCache::restamp()
+{
+    if (restamps.empty())
+        return SQLITE_OK;
+    sqlite::Statement stamp(db, "UPDATE files SET inode = ?3, ctime = ?4 WHERE folder = ?1 AND "
+                                "name = ?2");
+    if (!stamp.ok())
+        return sqlite::lastError(db);
+    for (const Restamp& entry : restamps) {
+        const qint64 folder = folderId(entry.folder, false);
+        if (folder < 0)
+            continue; // not taken along: nothing to stamp
+        sqlite::Use use(stamp);
+        use->bind(1, folder);
+        use->bindText(2, entry.name, false);
+        use->bind(3, entry.stamp.inode);
+        use->bind(4, entry.stamp.changed);
+        const int code = use->step();
+        if (code != SQLITE_DONE)
+            return code;
+    }
     return SQLITE_OK;
 }
 

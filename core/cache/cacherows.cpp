@@ -170,11 +170,8 @@ bool sameContent(const sqlite::Statement& row, const FileStamp& stamp)
 
 QByteArray copySql()
 {
-    // The copy's own inode and change time in place of the columns'.
-    QByteArray taken = QByteArray(kColumns).replace(", inode,", ", ?4,");
-    taken.replace(", ctime", ", ?5");
-    return QByteArray("INSERT OR REPLACE INTO files (folder, ") + kColumns + ") SELECT ?1, " +
-           taken + " FROM files WHERE folder = ?2 AND name = ?3";
+    return QByteArray("INSERT OR IGNORE INTO files (folder, ") + kColumns + ") SELECT ?1, " +
+           kColumns + " FROM files WHERE folder = ?2";
 }
 
 PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)

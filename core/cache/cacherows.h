@@ -38,8 +38,8 @@ bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp);
 // changed with a new mount.
 bool sameContent(const sqlite::Statement& row, const FileStamp& stamp);
 
-// A statement that copies an entry: ?1 the new folder's id, ?2 the old one's, ?3 the name,
-// ?4 and ?5 the copy's inode and change time.
+// A statement that copies the entries of folder ?2 to folder ?1, where it has none of
+// their names.
 QByteArray copySql();
 
 // The last texts read from the make, model and lens columns: a library's files mostly

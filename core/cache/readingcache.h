@@ -100,20 +100,20 @@ private:
     };
 
     // Where a folder's entries were before it moved: the earlier folder's id (-1: nowhere),
-    // and whether that folder is still there, so that its entries are copied, not moved.
+    // whether that folder is still there, so that its entries are copied, not moved, and
+    // whether they have been taken to the folder.
     struct Source
     {
         qint64 id = -1;
         bool copy = false;
+        bool taken = false;
     };
-    // An entry found under another folder or with another inode: written anew once read.
-    struct Rekey
+    // An entry found with another inode and change time than its file's, to be given them.
+    struct Restamp
     {
-        qint64 from;    // the folder it was found in
-        QString folder; // canonical: where it belongs now
+        QString folder; // canonical
         QByteArray name;
         FileStamp stamp;
-        bool copy;
     };
 
     ReadingCache(const QString& path, sqlite3* db);
@@ -135,13 +135,16 @@ private:
                  const std::function<void(size_t, const sqlite::Statement&)>& take);
     // Whether the canonical folder's file system keeps its inode numbers. Under the lock.
     bool inodesStable(const QString& canonical);
-    // Where the entries of a folder without entries of its own were before. Under the lock.
-    Source sourceOf(const QString& canonical);
-    // Finds the run's files not found yet in the folder the run's folder moved from; how
-    // many. Under the lock.
-    int lookUpMoved(const FolderRun& run, const QString& canonical, qint64 folder, Batch* batch);
-    int writeRekeys(); // in the caller's transaction
-    void keepRoots();  // under the lock
+    // Where the entries of a folder without entries of its own were before, decided when the
+    // run first meets it (own: the folder's id). Under the lock.
+    Source& sourceFor(const QString& canonical, qint64 own);
+    Source sourceOf(const QString& canonical); // under the lock
+    // Takes the entries of the folders found elsewhere to them, before any is added there;
+    // then gives the entries found without their inode their file's. In the caller's
+    // transaction.
+    int moveFolders();
+    int restamp();
+    void keepRoots(); // under the lock
     // Drops the entries below folders analysed before that are gone. Under the lock.
     void pruneGoneRoots();
     void writePending();                                   // under the lock
@@ -173,7 +176,8 @@ private:
     QHash<QString, Source> sources; // canonical folder -> where its entries were
     QHash<QString, bool> stableOf;  // canonical folder -> keeps its inode numbers
     std::function<bool(const QString&)> stableInodes;
-    std::vector<Rekey> rekeys;
+    std::vector<std::pair<qint64, QString>> moves; // earlier folder id -> canonical folder
+    std::vector<Restamp> restamps;
     cacherows::SharedTexts sharedTexts;
     QStringList said;
     const qint64 started; // when the cache was opened, in ns since the epoch
