@@ -91,9 +91,14 @@ ReadingCache::Source ReadingCache::sourceOf(const QString& canonical)
             folder = QStringLiteral("/");
         if (folder == canonical)
             continue;
-        const qint64 id = folderId(folder, false);
-        if (id >= 0)
-            return Source{id, isFolder(folder)};
+        // Asked without keeping the answer: most folders are not there.
+        sqlite::Use find(folderStatement);
+        find->bindName(1, folder);
+        const int code = find->step();
+        if (code == SQLITE_ROW)
+            return Source{folderStatement.int64(0), isFolder(folder)};
+        if (code != SQLITE_DONE)
+            failed(code, false);
     }
     return Source();
 }
