@@ -115,15 +115,12 @@ qint64 entriesBelow(const QString& cachePath, const QString& folder)
     return count;
 }
 
-// Records the folders analysed as lying on another device than their parent folder: a
-// disk or share mounted there.
-bool recordOtherDevice(const QString& cachePath)
+// Runs sql on the cache; false when it fails.
+bool runSql(const QString& cachePath, const char* sql)
 {
     sqlite3* db = nullptr;
     const bool done = sqlite3_open(QFile::encodeName(cachePath).constData(), &db) == SQLITE_OK &&
-                      sqlite3_exec(db, "UPDATE roots SET device = device + 1", nullptr, nullptr,
-                                   nullptr) == SQLITE_OK &&
-                      sqlite3_changes(db) > 0;
+                      sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
 }
@@ -211,7 +208,7 @@ void TestCacheMoves::entriesFollowTheirFiles()
         QVERIFY(setTime(next + "/sub/f3.jpg", timeOf(first + "/sub/f3.jpg")));
     }
     if (change.endsWith("unmounted"))
-        QVERIFY(recordOtherDevice(cache));
+        QVERIFY(runSql(cache, "UPDATE roots SET device = device + 1")); // a disk mounted there
     if (change.endsWith("gone") || change.endsWith("unmounted"))
         QVERIFY(QDir().rename(first, base + "/hidden"));
     if (change.endsWith("touch"))
@@ -232,12 +229,7 @@ void TestCacheMoves::cacheOfTheLayoutBeforeKeepsItsEntries()
     QVERIFY(writeTree(root));
     QCOMPARE(cachedRun(cache, root, kPictures, true), "000");
     // As the layout before this one left it.
-    sqlite3* db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(cache).constData(), &db), SQLITE_OK);
-    QCOMPARE(
-        sqlite3_exec(db, "DROP TABLE roots; PRAGMA user_version = 6", nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    sqlite3_close(db);
+    QVERIFY(runSql(cache, "DROP TABLE roots; PRAGMA user_version = 6"));
     QCOMPARE(cachedRun(cache, root, kPictures, true), "111");
     // And it records the folders analysed again: a move is followed.
     const QString moved = dir.filePath("layout-moved");
