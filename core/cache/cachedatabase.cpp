@@ -15,12 +15,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace cachedb {
 
 namespace {
 
-// The layout of the database. A newer one is set aside, an older one emptied.
-constexpr int kSchema = 6;
+// Layouts from this one on are brought up to date by adding what they lack, keeping their
+// entries; older ones are emptied. A newer one is set aside.
+constexpr int kOldestKept = 6;
+// What each layout after kOldestKept adds, in order: step i makes layout kOldestKept + i + 1.
+const char* const kAdditions[] = {
+    // The folders analysed, so that their entries are found again after they moved.
+    "CREATE TABLE roots (path TEXT PRIMARY KEY, device INTEGER NOT NULL)",
+};
+constexpr int kSchema = kOldestKept + int(std::size(kAdditions));
 // What is read from a file and how. Raise it whenever readFile() reads something else or
 // reads it differently: every entry written under another value is dropped.
 constexpr int kReadingRules = 4;
@@ -57,13 +67,18 @@ State update(sqlite3* db, QString* error)
     if (current > kSchema)
         return State::Newer;
     if (current != kSchema) {
-        const QByteArray create =
-            QByteArray("DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS folders; "
-                       "DROP TABLE IF EXISTS meta;"
-                       "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                       "CREATE TABLE folders (id INTEGER PRIMARY KEY, path TEXT NOT "
-                       "NULL UNIQUE);") +
-            cacherows::kCreateFiles + "; PRAGMA user_version=" + QByteArray::number(kSchema);
+        QByteArray create;
+        if (current < kOldestKept) {
+            create = QByteArray("DROP TABLE IF EXISTS files; DROP TABLE IF EXISTS folders; "
+                                "DROP TABLE IF EXISTS meta; DROP TABLE IF EXISTS roots;"
+                                "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                "CREATE TABLE folders (id INTEGER PRIMARY KEY, path TEXT NOT "
+                                "NULL UNIQUE);") +
+                     cacherows::kCreateFiles + ";";
+        }
+        for (int layout = std::max(current, kOldestKept); layout < kSchema; ++layout)
+            create += QByteArray(kAdditions[layout - kOldestKept]) + ";";
+        create += "PRAGMA user_version=" + QByteArray::number(kSchema);
         if ((code = sqlite::exec(db, create.constData())) != SQLITE_OK)
             return failure(code, error);
     }

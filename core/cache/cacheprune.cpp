@@ -9,16 +9,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
-
-// True when path names a folder; the path is the file system's bytes.
-bool isFolder(const QString& path)
-{
-    struct stat info;
-    return ::stat(fsname::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 struct PruneStatements
 {
@@ -179,6 +174,59 @@ void ReadingCache::prune(const QStringList& files, const QStringList& walkedFold
         code = pruneGoneFolders(statements, root, walked);
         idOf.clear();
     }
+    if (code == SQLITE_OK)
+        code = transaction.commit();
+    if (code != SQLITE_OK)
+        failed(code, true);
+}
+
+void ReadingCache::pruneGoneRoots()
+{
+    // A folder analysed before is gone when the folder above it is there on the same device:
+    // one whose disk or share is not mounted now is not (the folder above is missing, or
+    // is the mount point, on another device).
+    QStringList gone;
+    {
+        sqlite::Statement list(db, "SELECT path, device FROM roots");
+        int code = list.ok() ? SQLITE_OK : list.code();
+        while (list.ok() && (code = list.step()) == SQLITE_ROW) {
+            const QString root = list.name(0);
+            struct stat info;
+            if (roots.contains(root) || root == QLatin1String("/") ||
+                ::stat(fsname::encode(root).constData(), &info) == 0 || errno != ENOENT)
+                continue;
+            if (::stat(fsname::encode(folderOf(root)).constData(), &info) == 0 &&
+                S_ISDIR(info.st_mode) && qint64(info.st_dev) == list.int64(1))
+                gone.append(root);
+        }
+        if (code != SQLITE_DONE) {
+            failed(code, false);
+            return;
+        }
+    }
+    if (gone.isEmpty())
+        return;
+    PruneStatements statements(db);
+    sqlite::Statement dropRoot(db, "DELETE FROM roots WHERE path = ?1");
+    sqlite::Transaction transaction(db);
+    int code = !statements.ok() || !dropRoot.ok() ? sqlite::lastError(db) : transaction.code();
+    for (const QString& root : gone) {
+        if (code != SQLITE_OK)
+            break;
+        code = pruneGoneFolders(statements, root, {});
+        const qint64 id = code == SQLITE_OK ? folderId(root, false) : -1;
+        if (id >= 0 && (code = runWithId(statements.dropFolder, id)) == SQLITE_OK)
+            code = runWithId(statements.dropFiles, id);
+        if (code == SQLITE_OK) {
+            sqlite::Use use(dropRoot);
+            use->bindName(1, root);
+            code = use->step();
+            if (code == SQLITE_DONE)
+                code = SQLITE_OK;
+        }
+    }
+    idOf.clear();
+    earlierRead = false;
     if (code == SQLITE_OK)
         code = transaction.commit();
     if (code != SQLITE_OK)

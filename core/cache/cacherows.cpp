@@ -162,6 +162,18 @@ bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
            row.int64(kColumnCount - 1) == stamp.changed; // ctime, the last column
 }
 
+bool sameContent(const sqlite::Statement& row, const FileStamp& stamp)
+{
+    return row.int64(1) == stamp.size && row.int64(2) == stamp.modified &&
+           row.int64(4) == stamp.mode;
+}
+
+QByteArray copySql()
+{
+    return QByteArray("INSERT OR IGNORE INTO files (folder, ") + kColumns + ") SELECT ?1, " +
+           kColumns + " FROM files WHERE folder = ?2";
+}
+
 PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
 {
     PictureReading r;

@@ -33,6 +33,15 @@ void bindEntry(sqlite::Statement& insert, qint64 folder, const QString& name,
 // True when the lookup's row was kept for a file with this stamp.
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp);
 
+// True when the lookup's row was kept for a file of this size, modification time and
+// permissions, whatever its inode and change time: a copy, or a file whose inode number
+// changed with a new mount.
+bool sameContent(const sqlite::Statement& row, const FileStamp& stamp);
+
+// A statement that copies the entries of folder ?2 to folder ?1, where it has none of
+// their names.
+QByteArray copySql();
+
 // The last texts read from the make, model and lens columns: a library's files mostly
 // repeat their camera and lens, and sharing the strings spares an allocation each.
 struct SharedTexts

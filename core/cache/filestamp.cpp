@@ -38,6 +38,12 @@ QString nameOf(const QString& path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
+bool isFolder(const QString& path)
+{
+    struct stat info;
+    return ::stat(fsname::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last)
 {
     std::vector<FolderRun> runs;

@@ -35,6 +35,9 @@ QString folderOf(const QString& path);
 // The name part of a path.
 QString nameOf(const QString& path);
 
+// True when path names a folder (links followed).
+bool isFolder(const QString& path);
+
 // Splits files[first, last) into runs of files of one folder, in list order.
 std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last);
 

@@ -144,6 +144,11 @@ void ReadingCache::replaceDamaged()
     closeDatabase();
     idOf.clear();
     present.clear();
+    // Entries found in the damaged database are read again rather than taken along.
+    moves.clear();
+    restamps.clear();
+    sources.clear();
+    earlierRead = false;
     // A second damage in one run is the disk's, not the database's: no more tries.
     const QString aside = replaced ? QString() : cachedb::setAside(path);
     if (aside.isEmpty()) {
@@ -250,23 +255,17 @@ bool ReadingCache::lookUp(const QStringList& files, int first, int last, Batch* 
     std::lock_guard<std::mutex> lock(mutex);
     for (const FolderRun& run : runs)
         lookUpRun(run, batch);
+    if (restamps.size() >= kWriteAt)
+        writePending();
     if (damaged)
         replaceDamaged();
     return true;
 }
 
-void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
+bool ReadingCache::eachRow(qint64 folder, const FolderRun& run, Batch* batch,
+                           const std::function<void(size_t, const sqlite::Statement&)>& take)
 {
-    const QString canonical = canonicalFolder(run.folder);
-    for (int k = run.begin; k < run.end; ++k)
-        batch->folders[size_t(k)] = canonical;
-    if (!db || damaged || canonical.isEmpty())
-        return;
-    const qint64 folder = folderId(canonical, false);
-    if (folder < 0)
-        return;
     const int count = run.end - run.begin;
-    int found = 0;
     for (int from = 0; from < count; from += kLookUpNames) {
         const int to = std::min(count, from + kLookUpNames);
         sqlite::Use query(lookUpStatement);
@@ -293,18 +292,70 @@ void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
             if (batch->hits[b] || !batch->stamped[b])
                 continue;
             after = at - from + 1;
-            if (!cacherows::sameStamp(lookUpStatement, batch->stamps[b]))
-                continue; // changed: read again
-            batch->readings[b] = cacherows::reading(lookUpStatement, &sharedTexts);
-            batch->hits[b] = 1;
-            ++found;
+            take(b, lookUpStatement);
         }
         if (code != SQLITE_DONE) {
             // What was found before the failure came from intact pages: keep it, read the rest.
             failed(code, false);
-            break;
+            return false;
         }
     }
+    return true;
+}
+
+void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
+{
+    const QString canonical = canonicalFolder(run.folder);
+    for (int k = run.begin; k < run.end; ++k)
+        batch->folders[size_t(k)] = canonical;
+    if (!db || damaged || canonical.isEmpty())
+        return;
+    const qint64 own = folderId(canonical, false);
+    Source& source = sourceFor(canonical, own);
+    const bool moved = source.id >= 0; // its entries came from elsewhere in this run
+    const qint64 folder = own >= 0 ? own : source.id;
+    if (folder < 0)
+        return;
+    int found = 0;
+    bool agree = true;
+    std::vector<size_t> relaxed;   // found without their inode and change time
+    std::vector<size_t> elsewhere; // found in the earlier folder
+    eachRow(folder, run, batch, [&](size_t b, const sqlite::Statement& row) {
+        const FileStamp& stamp = batch->stamps[b];
+        if (!cacherows::sameStamp(row, stamp)) {
+            // A copy, or a new mount that numbered the inodes anew (changing the change
+            // time with them): where that may be, the rest of the stamp tells.
+            if (!cacherows::sameContent(row, stamp)) {
+                agree = false;
+                return; // changed: read again
+            }
+            if (!moved && inodesStable(canonical))
+                return;
+            relaxed.push_back(b);
+        }
+        batch->readings[b] = cacherows::reading(row, &sharedTexts);
+        batch->hits[b] = 1;
+        if (own < 0)
+            elsewhere.push_back(b);
+        ++found;
+    });
+    if (moved && !agree) {
+        // A file of the same name that differs: the earlier folder may be another one at the
+        // same place (a second camera's card): nothing of it is taken without its inode, and
+        // nothing that would stay there.
+        for (size_t b : own < 0 ? elsewhere : relaxed) {
+            batch->readings[b] = PictureReading();
+            batch->hits[b] = 0;
+            --found;
+        }
+        relaxed.clear();
+        source.id = -1;
+    } else if (moved && !source.taken) {
+        moves.emplace_back(source.id, canonical);
+        source.taken = true;
+    }
+    for (size_t b : relaxed)
+        restamps.push_back({canonical, run.names[b - size_t(run.begin)], batch->stamps[b]});
     if (found)
         present[canonical] += found;
 }
@@ -330,10 +381,12 @@ void ReadingCache::store(const QStringList& files, int first, const Batch& batch
 
 void ReadingCache::writePending()
 {
-    if (pending.empty())
+    if (pending.empty() && moves.empty() && restamps.empty())
         return;
     if (!db || !writing) {
         pending.clear();
+        moves.clear();
+        restamps.clear();
         return;
     }
     const int code = writeEntries(pending);
@@ -347,6 +400,8 @@ void ReadingCache::writePending()
         }
     }
     pending.clear(); // keeping its room for the next ones
+    moves.clear();
+    restamps.clear();
 }
 
 int ReadingCache::writeEntries(const std::vector<Pending>& entries)
@@ -355,8 +410,13 @@ int ReadingCache::writeEntries(const std::vector<Pending>& entries)
     if (!transaction.ok())
         return transaction.code();
     QHash<QString, int> added;
-    int code = SQLITE_DONE;
+    // Before any entry goes into a folder found elsewhere, its entries go there.
+    int code = moveFolders();
+    if (code == SQLITE_OK)
+        code = SQLITE_DONE;
     for (const Pending& entry : entries) {
+        if (code != SQLITE_DONE)
+            break;
         const qint64 folder = folderId(entry.folder, true);
         if (folder < 0) {
             code = sqlite::lastError(db);
@@ -368,7 +428,7 @@ int ReadingCache::writeEntries(const std::vector<Pending>& entries)
             break;
         ++added[entry.folder];
     }
-    if (code == SQLITE_DONE)
+    if (code == SQLITE_DONE && (code = restamp()) == SQLITE_OK)
         code = transaction.commit();
     if (code != SQLITE_OK) {
         // Folder ids handed out in the rolled back transaction are gone again.
@@ -387,6 +447,7 @@ void ReadingCache::flush()
 {
     std::lock_guard<std::mutex> lock(mutex);
     writePending();
+    keepRoots();
 }
 
 void ReadingCache::finish(const QStringList& files, const QStringList& walkedFolders,
@@ -394,9 +455,12 @@ void ReadingCache::finish(const QStringList& files, const QStringList& walkedFol
 {
     std::lock_guard<std::mutex> lock(mutex);
     writePending();
+    keepRoots();
     if (!db || !writing || walkedFolders.isEmpty())
         return;
     prune(files, walkedFolders, extensions);
+    if (!damaged)
+        pruneGoneRoots();
     if (damaged)
         replaceDamaged();
 }

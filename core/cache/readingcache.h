@@ -65,6 +65,16 @@ public:
     // not those of files that could not be opened or may change unseen.
     void store(const QStringList& files, int first, const Batch& batch);
 
+    // The folders the analysis was asked for. A folder below one of them that has no entries
+    // takes those of the folder at the same place below a folder analysed before, where
+    // they agree with its files: a library moved, copied or mounted elsewhere. Call before
+    // lookUp.
+    void setRoots(const QStringList& folders);
+
+    // Replaces the test of whether a folder's file system keeps its inode numbers when it is
+    // mounted again (by default: all but network and FUSE file systems). For tests.
+    void setStableInodes(std::function<bool(const QString& folder)> stable);
+
     // Writes the readings still waiting; after an interrupted run.
     void flush();
 
@@ -89,6 +99,23 @@ private:
         PictureReading reading;
     };
 
+    // Where a folder's entries were before it moved: the earlier folder's id (-1: nowhere),
+    // whether that folder is still there, so that its entries are copied, not moved, and
+    // whether they have been taken to the folder.
+    struct Source
+    {
+        qint64 id = -1;
+        bool copy = false;
+        bool taken = false;
+    };
+    // An entry found with another inode and change time than its file's, to be given them.
+    struct Restamp
+    {
+        QString folder; // canonical
+        QByteArray name;
+        FileStamp stamp;
+    };
+
     ReadingCache(const QString& path, sqlite3* db);
     bool prepare();
     void closeDatabase(); // under the lock
@@ -101,6 +128,25 @@ private:
     // Looks up the run of one folder in the batch, filling the readings of the hits.
     // Under the lock.
     void lookUpRun(const FolderRun& run, Batch* batch);
+    // Calls take(index in the batch, row) for each entry of folder kept under a name of the
+    // run whose file is stamped and not found yet. False when the database failed. Under
+    // the lock.
+    bool eachRow(qint64 folder, const FolderRun& run, Batch* batch,
+                 const std::function<void(size_t, const sqlite::Statement&)>& take);
+    // Whether the canonical folder's file system keeps its inode numbers. Under the lock.
+    bool inodesStable(const QString& canonical);
+    // Where the entries of a folder without entries of its own were before, decided when the
+    // run first meets it (own: the folder's id). Under the lock.
+    Source& sourceFor(const QString& canonical, qint64 own);
+    Source sourceOf(const QString& canonical); // under the lock
+    // Takes the entries of the folders found elsewhere to them, before any is added there;
+    // then gives the entries found without their inode their file's. In the caller's
+    // transaction.
+    int moveFolders();
+    int restamp();
+    void keepRoots(); // under the lock
+    // Drops the entries below folders analysed before that are gone. Under the lock.
+    void pruneGoneRoots();
     void writePending();                                   // under the lock
     int writeEntries(const std::vector<Pending>& entries); // under the lock
     void prune(const QStringList& files, const QStringList& walkedFolders,
@@ -124,6 +170,14 @@ private:
     QHash<QString, qint64> idOf;         // canonical folder -> id, or -1: none yet
     QHash<QString, int> present;         // canonical folder -> listed files now kept
     std::vector<Pending> pending;
+    QStringList roots;        // canonical
+    QStringList earlierRoots; // canonical, the last analysed first
+    bool earlierRead = false;
+    QHash<QString, Source> sources; // canonical folder -> where its entries were
+    QHash<QString, bool> stableOf;  // canonical folder -> keeps its inode numbers
+    std::function<bool(const QString&)> stableInodes;
+    std::vector<std::pair<qint64, QString>> moves; // earlier folder id -> canonical folder
+    std::vector<Restamp> restamps;
     cacherows::SharedTexts sharedTexts;
     QStringList said;
     const qint64 started; // when the cache was opened, in ns since the epoch

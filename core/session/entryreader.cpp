@@ -46,6 +46,7 @@ void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* targ
     takenFrom = request.takenFrom;
     takenUntil = request.takenUntil;
     cacheFile = request.cacheFile;
+    rootFolders = request.folders();
     extensions = request.extensions();
     result = target;
     for (int kind = 0; kind < StatKindCount; ++kind)
@@ -93,6 +94,8 @@ bool EntryReader::runWithCache(const std::function<bool()>& stop)
 {
     QStringList warnings;
     std::unique_ptr<ReadingCache> cache = ReadingCache::open(cacheFile, &warnings);
+    if (cache)
+        cache->setRoots(rootFolders);
     const bool complete = runFiles(cache.get(), stop);
     if (cache) {
         if (complete)

@@ -105,6 +105,7 @@ private:
     QString cacheFile;
     QStringList extensions;
     QStringList walkedFolders;
+    QStringList rootFolders; // the folders asked for
     const GivenReadings* given = nullptr;
     std::function<void(const QString&, const QStringList&)> messageSink;
 };

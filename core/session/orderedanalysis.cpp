@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/session/orderedanalysis.h"
 
-#include "core/base/fsname.h"
+#include "core/base/filesystem.h"
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
 #include "core/catalog/catalogvalues.h"
@@ -16,8 +16,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <vector>
-
-#include <sys/vfs.h>
 
 namespace {
 
@@ -315,26 +313,10 @@ private:
 
 int defaultReadCount(const QStringList& folders)
 {
-    // The file systems whose every request crosses a network or a process.
-    constexpr unsigned long kWaiting[] = {
-        0x6969,     // NFS
-        0x517B,     // SMB
-        0xFF534D42, // CIFS
-        0xFE534D42, // SMB2
-        0x65735546, // FUSE
-        0x00C36400, // Ceph
-        0x01021997, // 9P
-        0x5346414F, // AFS
-        0x73757245, // Coda
-    };
+    // Where every request crosses a network or a process, reads wait rather than work.
     for (const QString& folder : folders) {
-        struct statfs info;
-        if (::statfs(fsname::encode(folder).constData(), &info) != 0)
-            continue;
-        for (unsigned long type : kWaiting) {
-            if ((unsigned long)(info.f_type) == type)
-                return kDefaultReads;
-        }
+        if (filesystem::isRemote(folder))
+            return kDefaultReads;
     }
     return 1;
 }
