@@ -41,6 +41,7 @@ struct ReadAhead::Job
     std::unique_ptr<picturefile::Picture> picture;
     FileStamp stamped;
     bool stampedOk = false;
+    bool started = false; // taken by a thread; under the lock
     bool finished = false;
 };
 
@@ -49,14 +50,17 @@ struct ReadAhead::Shared
     explicit Shared(Io io, int reads) : io(std::move(io)), openedLimit(openedAhead(reads)) {}
 
     void work();
+    // The next job not yet started: one asked for before one offered. Under the lock.
+    std::shared_ptr<Job> next();
 
     const Io io;
     const int openedLimit;
     std::mutex mutex;
     std::condition_variable queued;
     std::condition_variable done;
-    std::condition_variable gone; // a thread returned
-    std::deque<std::shared_ptr<Job>> queue;
+    std::condition_variable gone;                    // a thread returned
+    std::deque<std::shared_ptr<Job>> queue;          // asked for: someone waits for them
+    std::deque<std::shared_ptr<Job>> ahead;          // offered, in the walk's order
     QHash<QByteArray, std::shared_ptr<Job>> offered; // by path, until asked for
     int offeredOpened = 0;
     int offeredStamps = 0;
@@ -89,6 +93,7 @@ ReadAhead::~ReadAhead()
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->stopping = true;
     shared->queue.clear();
+    shared->ahead.clear();
     shared->offered.clear();
     shared->queued.notify_all();
     // A share that hangs must not hold up a stop: its threads end when their request does.
@@ -116,7 +121,7 @@ void ReadAhead::offer(const QStringList& paths, bool stamp)
             if (shared->offered.contains(job->path))
                 continue;
             shared->offered.insert(job->path, job);
-            shared->queue.push_back(job);
+            shared->ahead.push_back(job);
             ++held;
         }
     }
@@ -133,6 +138,9 @@ std::shared_ptr<ReadAhead::Job> ReadAhead::queued(const QString& path, bool stam
             std::shared_ptr<Job> job = it.value();
             shared->offered.erase(it);
             --(stamp ? shared->offeredStamps : shared->offeredOpened);
+            // Now someone waits for it: ahead of the files offered after it.
+            if (!job->started)
+                shared->queue.push_back(job);
             return job;
         }
     }
@@ -192,20 +200,36 @@ bool ReadAhead::stamp(const QStringList& files, int first, int last, FileStamp* 
     return true;
 }
 
+std::shared_ptr<ReadAhead::Job> ReadAhead::Shared::next()
+{
+    for (std::deque<std::shared_ptr<Job>>* from : {&queue, &ahead}) {
+        while (!from->empty()) {
+            std::shared_ptr<Job> job = std::move(from->front());
+            from->pop_front();
+            if (!job->started) { // else asked for after it was offered, and taken since
+                job->started = true;
+                return job;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void ReadAhead::Shared::work()
 {
     for (;;) {
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            queued.wait(lock, [this] { return stopping || !queue.empty(); });
+            queued.wait(lock, [this] { return stopping || !queue.empty() || !ahead.empty(); });
             if (stopping) {
                 --running;
                 gone.notify_all();
                 return;
             }
-            job = std::move(queue.front());
-            queue.pop_front();
+            job = next();
+            if (!job)
+                continue;
         }
         std::unique_ptr<picturefile::Picture> picture;
         FileStamp stamp;
