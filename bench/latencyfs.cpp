@@ -66,6 +66,10 @@ void* init(fuse_conn_info* connection, fuse_config* config)
     // as a network file system allows, not FUSE's default of 12.
     connection->max_background = 256;
     connection->congestion_threshold = 192;
+    // Lookups in one folder in parallel, as a network file system makes them; the kernel
+    // runs a FUSE file system's one after the other unless it asks.
+    if (connection->capable & FUSE_CAP_PARALLEL_DIROPS)
+        connection->want |= FUSE_CAP_PARALLEL_DIROPS;
     return nullptr;
 }
 
