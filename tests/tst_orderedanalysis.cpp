@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/cache/readingcache.h"
 #include "core/count/ifilter.h"
 #include "core/count/stattable.h"
 #include "core/read/fastreader.h"
 #include "core/session/entryreader.h"
 #include "core/session/orderedanalysis.h"
+#include "core/session/readahead.h"
 #include "export/htmlexporter.h"
 #include "export/resultexport.h"
 #include "export/tabexporter.h"
@@ -15,7 +17,11 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 
 using namespace testpictures;
 
@@ -81,6 +87,66 @@ QString exposureText(float seconds)
     return QStringLiteral("%1/1073741824").arg(qint64(std::ldexp(double(seconds), 30)));
 }
 
+// Requests that wait until the test lets them go (at the latest after ten seconds), as on a
+// share that stopped answering; `waiting` counts those held.
+struct Gate
+{
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    int waiting = 0;
+
+    void pass()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ++waiting;
+        opened.wait_for(lock, std::chrono::seconds(10), [this] { return open; });
+        --waiting;
+    }
+    int held()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return waiting;
+    }
+    void release()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+
+// The system's requests, counted per path.
+struct CountedIo
+{
+    std::mutex mutex;
+    QHash<QByteArray, int> opened;
+    QHash<QByteArray, int> stamped;
+
+    ReadAhead::Io io()
+    {
+        ReadAhead::Io counted = ReadAhead::systemIo();
+        const auto open = counted.open;
+        const auto stamp = counted.stamp;
+        counted.open = [this, open](const QByteArray& path) {
+            note(&opened, path);
+            return open(path);
+        };
+        counted.stamp = [this, stamp](const QByteArray& path, FileStamp* to) {
+            note(&stamped, path);
+            return stamp(path, to);
+        };
+        return counted;
+    }
+    void note(QHash<QByteArray, int>* counts, const QByteArray& path)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++(*counts)[path];
+    }
+};
+
 } // namespace
 
 class TestOrderedAnalysis : public QObject
@@ -98,6 +164,12 @@ private slots:
     void interruptionWithSeveralThreads();
     void interruptionWaitsForNoWholeBatch();
     void messagesOfOtherFilesUnderThreads();
+    void stopEndsSoonWithEveryReadWaiting_data();
+    void stopEndsSoonWithEveryReadWaiting();
+    void droppedShareEndsFilesUnreadableWithReason_data();
+    void droppedShareEndsFilesUnreadableWithReason();
+    void filesOfferedAheadAreRequestedOnce_data();
+    void filesOfferedAheadAreRequestedOnce();
 
 private:
     QTemporaryDir dir;
@@ -288,6 +360,154 @@ void TestOrderedAnalysis::messagesOfOtherFilesUnderThreads()
                                                           .arg(xmpFiles[i])
                                                           .arg(jobs)
                                                           .arg(again[i])));
+    }
+}
+
+void TestOrderedAnalysis::stopEndsSoonWithEveryReadWaiting_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("cached");
+    for (int jobs : {1, 4}) {
+        QTest::addRow("%d threads", jobs) << jobs << false;
+        QTest::addRow("%d threads, cached", jobs) << jobs << true;
+    }
+}
+
+void TestOrderedAnalysis::stopEndsSoonWithEveryReadWaiting()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, cached);
+    const auto gate = std::make_shared<Gate>();
+    const auto release = qScopeGuard([gate] { gate->release(); });
+    ReadAhead::Io io = ReadAhead::systemIo();
+    const auto open = io.open;
+    io.open = [gate, open](const QByteArray& path) {
+        gate->pass();
+        return open(path);
+    };
+    io.stamp = [gate](const QByteArray&, FileStamp*) {
+        gate->pass();
+        return false;
+    };
+    QTemporaryDir cacheDir;
+    std::unique_ptr<ReadingCache> cache;
+    if (cached)
+        QVERIFY(cache = ReadingCache::open(cacheDir.filePath("cache.sqlite"), nullptr));
+    QStringList many;
+    for (int i = 0; i < 600; ++i)
+        many << dir.filePath(QStringLiteral("waiting%1.jpg").arg(i));
+    auto ahead = std::make_unique<ReadAhead>(256, io);
+    ahead->offer(many, cached); // as the walk does: every thread is soon held
+    QElapsedTimer sinceStop;
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const bool complete = analyseInOrder(
+        many, {}, jobs,
+        [&] {
+            if (!sinceStop.isValid() && (gate->held() == 256 || sinceStart.elapsed() > 5000))
+                sinceStop.start();
+            return sinceStop.isValid();
+        },
+        [](PictureOutcome, const PictureValues&) {}, cache.get(), 256, nullptr, ahead.get());
+    ahead.reset();
+    const qint64 took = sinceStop.elapsed();
+    QVERIFY(!complete);
+    QCOMPARE(gate->held(), 256);
+    QVERIFY2(took < 500, qPrintable(QString::number(took)));
+}
+
+void TestOrderedAnalysis::droppedShareEndsFilesUnreadableWithReason_data()
+{
+    QTest::addColumn<int>("state"); // what became of every third file
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    const auto failed = [](int error) {
+        return "Could not read the file: " + qt_error_string(error);
+    };
+    QTest::newRow("read: EIO") << int(picturefile::Picture::Unread) << EIO << failed(EIO);
+    QTest::newRow("read: timeout")
+        << int(picturefile::Picture::Unread) << ETIMEDOUT << failed(ETIMEDOUT);
+    QTest::newRow("open: ENOTCONN")
+        << int(picturefile::Picture::Unopened) << ENOTCONN << failed(ENOTCONN);
+    QTest::newRow("open: EIO") << int(picturefile::Picture::Unopened) << EIO << failed(EIO);
+    // A file gone since the walk is no failure worth a line.
+    QTest::newRow("open: gone") << int(picturefile::Picture::Unopened) << ENOENT << QString();
+}
+
+void TestOrderedAnalysis::droppedShareEndsFilesUnreadableWithReason()
+{
+    QFETCH(int, state);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    QStringList failing;
+    for (int i = 0; i < files.size(); i += 3)
+        failing << files[i];
+    ReadAhead::Io io = ReadAhead::systemIo();
+    const auto open = io.open;
+    io.open = [&](const QByteArray& path) {
+        std::unique_ptr<picturefile::Picture> picture = open(path);
+        if (failing.contains(QString::fromUtf8(path))) {
+            picture->state = picturefile::Picture::State(state);
+            picture->error = error;
+        }
+        return picture;
+    };
+    ReadAhead ahead(64, io);
+    int index = 0;
+    QVERIFY(analyseInOrder(
+        files, {}, 2, [] { return false; },
+        [&](PictureOutcome outcome, const PictureValues& values) {
+            const int i = index++;
+            if (i % 3 == 0) {
+                QCOMPARE(outcome, PictureOutcome::Unreadable);
+                QCOMPARE(values.messages.join('|'), message);
+            } else {
+                QCOMPARE(outcome,
+                         i % 7 == 3 ? PictureOutcome::Unreadable : PictureOutcome::Counted);
+            }
+        },
+        nullptr, 64, nullptr, &ahead));
+    QCOMPARE(index, files.size());
+}
+
+void TestOrderedAnalysis::filesOfferedAheadAreRequestedOnce_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("cached");
+    for (int jobs : {1, 3}) {
+        QTest::addRow("%d threads", jobs) << jobs << false;
+        QTest::addRow("%d threads, cached", jobs) << jobs << true;
+    }
+}
+
+void TestOrderedAnalysis::filesOfferedAheadAreRequestedOnce()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, cached);
+    QTemporaryDir cacheDir;
+    std::unique_ptr<ReadingCache> cache;
+    if (cached)
+        QVERIFY(cache = ReadingCache::open(cacheDir.filePath("cache.sqlite"), nullptr));
+    CountedIo counted;
+    QList<int> isos;
+    {
+        ReadAhead ahead(16, counted.io());
+        // As the walk hands them over, a folder at a time.
+        ahead.offer(files.mid(0, 25), cached);
+        ahead.offer(files.mid(25), cached);
+        QVERIFY(analyseInOrder(
+            files, {}, jobs, [] { return false; },
+            [&](PictureOutcome outcome, const PictureValues& values) {
+                isos << (outcome == PictureOutcome::Counted ? int(values.iso) : -1);
+            },
+            cache.get(), 16, nullptr, &ahead));
+    }
+    QCOMPARE(isos.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        QCOMPARE(isos[i], i % 7 == 3 ? -1 : 100 + i);
+        const QByteArray path = files[i].toUtf8();
+        QCOMPARE(counted.opened.value(path), 1);
+        QCOMPARE(counted.stamped.value(path), cached ? 1 : 0);
     }
 }
 

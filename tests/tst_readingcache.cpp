@@ -349,6 +349,8 @@ void TestReadingCache::sameResultsWithoutWithAndFromTheCache_data()
                        "--taken-until", "2023-12-31",      "--by-value"};
     // Values only the maker notes hold, and pictures counted without some of them.
     QTest::newRow("maker notes, incomplete") << QStringList{"--maker-notes", "--count-incomplete"};
+    // The files read and stamped by reads in flight, fed by the walk.
+    QTest::newRow("reads in flight") << QStringList{"--reads", "64", "--jobs", "2"};
 }
 
 void TestReadingCache::sameResultsWithoutWithAndFromTheCache()

@@ -20,6 +20,13 @@ WorkerThreads::~WorkerThreads()
         thread.join();
 }
 
+void WorkerThreads::detach()
+{
+    for (std::thread& thread : threads)
+        thread.detach();
+    threads.clear();
+}
+
 void runOnThreads(int jobs, const std::function<void()>& work)
 {
     const WorkerThreads helpers(jobs - 1, work);

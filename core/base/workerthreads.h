@@ -21,6 +21,9 @@ public:
 
     // How many threads were started.
     int size() const { return int(threads.size()); }
+    // Leaves the threads to end on their own, never joined: for work stuck in a request
+    // that may not return soon, which must then own everything it uses.
+    void detach();
 
 private:
     std::vector<std::thread> threads;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringView>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,19 @@ std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last)
         runs.push_back(std::move(run));
     }
     return runs;
+}
+
+bool stampFile(const QByteArray& nativePath, FileStamp* stamp)
+{
+    // A path beyond PATH_MAX is stated through a handle on its folder.
+    if (nativePath.size() < PATH_MAX)
+        return stampAt(AT_FDCWD, nativePath.constData(), stamp);
+    const qsizetype slash = nativePath.lastIndexOf('/');
+    const int folder = fsname::openPath(nativePath.left(slash), O_PATH | O_DIRECTORY);
+    const bool stamped = folder >= 0 && stampAt(folder, nativePath.constData() + slash + 1, stamp);
+    if (folder >= 0)
+        ::close(folder);
+    return stamped;
 }
 
 void stampRun(const QStringList& files, int first, const FolderRun& run, FileStamp* stamps,

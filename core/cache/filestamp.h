@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // What tells one version of a file from another without reading it.
@@ -40,6 +41,14 @@ bool isFolder(const QString& path);
 
 // Splits files[first, last) into runs of files of one folder, in list order.
 std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last);
+
+// Stamps files[first, last) into stamps and stamped (indexes from first) as stampRun does,
+// another way; false when it gave up.
+using Stamper = std::function<bool(const QStringList& files, int first, int last, FileStamp* stamps,
+                                   char* stamped)>;
+
+// Stamps one file by its path (links followed); false when it is gone or not a regular file.
+bool stampFile(const QByteArray& nativePath, FileStamp* stamp);
 
 // Stamps the run's files through one handle on their folder (links followed); stamped[k]
 // is 0 where a file is gone or not a regular file. Indexes as in the run.

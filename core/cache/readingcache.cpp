@@ -236,7 +236,7 @@ qint64 ReadingCache::folderId(const QString& canonical, bool create)
 }
 
 bool ReadingCache::lookUp(const QStringList& files, int first, int last, Batch* batch,
-                          const std::function<bool()>& abandon)
+                          const std::function<bool()>& abandon, const Stamper& stamper)
 {
     const size_t count = size_t(std::max(last - first, 0));
     batch->readings.assign(count, PictureReading());
@@ -247,10 +247,14 @@ bool ReadingCache::lookUp(const QStringList& files, int first, int last, Batch* 
     // The files of a folder come one after the other in the list: they are stamped through
     // one handle on the folder and looked up with one query.
     const std::vector<FolderRun> runs = folderRuns(files, first, last);
-    for (const FolderRun& run : runs) {
+    if (stamper) {
+        if (abandon() || !stamper(files, first, last, batch->stamps.data(), batch->stamped.data()))
+            return false;
+    }
+    for (size_t r = 0; r < runs.size() && !stamper; ++r) {
         if (abandon())
             return false;
-        stampRun(files, first, run, batch->stamps.data(), batch->stamped.data());
+        stampRun(files, first, runs[r], batch->stamps.data(), batch->stamped.data());
     }
     std::lock_guard<std::mutex> lock(mutex);
     for (const FolderRun& run : runs)

@@ -57,9 +57,10 @@ public:
 
     // Stamps files[first, last) and fills batch->readings of those unchanged since they
     // were kept, marking them in batch->hits; the others are left empty. Looks a folder's
-    // files up together; opens no picture. False when abandon says so.
+    // files up together; opens no picture. With a stamper, the files are stamped through
+    // it. False when abandon or the stamper says so.
     bool lookUp(const QStringList& files, int first, int last, Batch* batch,
-                const std::function<bool()>& abandon);
+                const std::function<bool()>& abandon, const Stamper& stamper = {});
 
     // Keeps the readings of the batch's misses, which the caller has read since lookUp;
     // not those of files that could not be opened or may change unseen.

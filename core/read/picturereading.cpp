@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 
@@ -318,14 +319,34 @@ template <typename Open> PictureReading readOpened(Open open)
     return reading;
 }
 
+// True for the errors of a network share that dropped out or stopped answering.
+bool shareFailed(int error)
+{
+    switch (error) {
+    case EIO:
+    case ENOTCONN:
+    case ETIMEDOUT:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ESTALE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A file that could not be opened or read (no permission, gone meanwhile, a share that
 // dropped out) may be readable next time, unlike one that is no picture; a failed read
-// says why.
+// says why, and so does an open that failed on a share.
 PictureReading unopened(const picturefile::Picture& picture)
 {
     PictureReading reading;
     reading.unopened = true;
-    if (picture.state != picturefile::Picture::Unopened)
+    if (picture.state != picturefile::Picture::Unopened || shareFailed(picture.error))
         reading.values.messages.append(
             QStringLiteral("Could not read the file: %1").arg(qt_error_string(picture.error)));
     return reading;

@@ -92,9 +92,13 @@ void AnalysisSession::run()
     const std::function<bool()> stopRequested = [this] {
         return stopFlag.load(std::memory_order_relaxed);
     };
+    // Configured before the walk, so that its reads in flight start on what the walk finds.
+    EntryReader reader;
+    reader.configure(lastRequest, &analysis);
     WalkWatch watch;
     watch.found = &found;
     watch.stop = stopRequested;
+    watch.listed = [&reader](const QStringList& files) { reader.offer(files); };
     FileListing listing;
     refused = listRequestFiles(lastRequest, &listing, &watch);
     unticked = listing.unticked;
@@ -113,11 +117,9 @@ void AnalysisSession::run()
         analysis.leftOutFiles = listing.leftOutFiles;
         analysis.linkedNotEntered = listing.linkedNotEntered;
         total.storeRelease(int(fileList.size()));
-        EntryReader reader;
         reader.setFiles(&done, fileList);
         reader.setWalkedFolders(listing.walkedFolders);
         reader.setGivenReadings(&sources.given);
-        reader.configure(lastRequest, &analysis);
         if (keepPictures)
             reader.keepPictures();
         if (keepFileRecords)

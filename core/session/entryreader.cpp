@@ -12,6 +12,7 @@
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
 #include "core/session/orderedanalysis.h"
+#include "core/session/readahead.h"
 
 #include <QHash>
 
@@ -26,6 +27,8 @@ void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* targ
 {
     setJobs(request.readingJobs());
     setReads(request.reads > 0 ? request.reads : defaultReadCount(request.folders()));
+    if (reads > 1)
+        readAhead = std::make_unique<ReadAhead>(reads);
     const QStringList makes = parseNameList(request.makeText);
     const QStringList models = parseNameList(request.modelText);
     if (!makes.isEmpty()) {
@@ -82,12 +85,23 @@ void EntryReader::setJobs(int count)
     jobs = count;
 }
 
-bool EntryReader::read(const std::function<bool()>& stop)
+bool EntryReader::throughCache() const
 {
     // Without the fast reader, readings differ in their messages from those the cache keeps:
     // neither may answer for the other, so such a run reads past the cache.
-    return cacheFile.isEmpty() || !fastread::enabled() ? runFiles(nullptr, stop)
-                                                       : runWithCache(stop);
+    return !cacheFile.isEmpty() && fastread::enabled();
+}
+
+void EntryReader::offer(const QStringList& found)
+{
+    // Through the cache most files will be known: a stamp, not a read, is what they need.
+    if (readAhead)
+        readAhead->offer(found, throughCache());
+}
+
+bool EntryReader::read(const std::function<bool()>& stop)
+{
+    return throughCache() ? runWithCache(stop) : runFiles(nullptr, stop);
 }
 
 bool EntryReader::runWithCache(const std::function<bool()>& stop)
@@ -309,7 +323,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             pairs.add(at, counted, values.get());
             progress->fetchAndAddRelaxed(1);
         },
-        cache, reads, given);
+        cache, reads, given, readAhead.get());
     pairs.settleRest();
     // After a stop too: what was counted so far, with its shares.
     for (StatTable* table : tables) {

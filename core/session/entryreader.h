@@ -17,6 +17,7 @@
 
 class AnalysisResult;
 class CountedValues;
+class ReadAhead;
 class ReadingCache;
 struct AnalysisRequest;
 class IFilter;
@@ -47,6 +48,10 @@ public:
     // Sets how many reads are kept in flight apart from those threads (1 to 256; default
     // 1, configure: defaultReadCount); with 1 each thread opens and reads its files itself.
     void setReads(int count) { reads = count; }
+    // Hands the reads in flight files the walk has just found, so that they are read (or,
+    // through the cache, stamped) before read() asks for them; nothing with one read.
+    // Thread-safe; call after configure.
+    void offer(const QStringList& found);
     // Sets up the run an analysis request describes: its reading threads, its make and
     // model filters (owned by the reader; for non-empty lists only, the make filter
     // first), its counting options and every table of result, whose outcome counts it
@@ -75,6 +80,8 @@ public:
     bool read(const std::function<bool()>& stop);
 
 private:
+    // True when read() goes through the reading cache.
+    bool throughCache() const;
     // Reads the files, through the reading cache when one is set; false when stopped.
     bool runFiles(ReadingCache* cache, const std::function<bool()>& stop);
     // Opens the reading cache, reads, and leaves the cache up to date.
@@ -107,6 +114,7 @@ private:
     QStringList walkedFolders;
     QStringList rootFolders; // the folders asked for
     const GivenReadings* given = nullptr;
+    std::unique_ptr<ReadAhead> readAhead; // with more than one read, from configure
     std::function<void(const QString&, const QStringList&)> messageSink;
 };
 

@@ -117,8 +117,15 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
             continue;
         }
         // The cache answers for the files it knows; the others are read here and kept.
+        // With reads in flight, so are the stamps: on a share each waits for the network.
+        Stamper stamper;
+        if (ahead)
+            stamper = [&](const QStringList& list, int from, int to, FileStamp* stamps,
+                          char* stamped) {
+                return ahead->stamp(list, from, to, stamps, stamped, abandon);
+            };
         ReadingCache::Batch batch;
-        if (!cache->lookUp(files, i, end, &batch, abandon))
+        if (!cache->lookUp(files, i, end, &batch, abandon, stamper))
             return false;
         std::vector<int> misses;
         for (int k = i; k < end; ++k) {
@@ -329,16 +336,18 @@ int defaultJobCount()
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
-                    ReadingCache* cache, int reads, const GivenReadings* given)
+                    ReadingCache* cache, int reads, const GivenReadings* given,
+                    ReadAhead* readAhead)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
     reads = std::clamp(reads, 1, kMaxReads);
     // With reads in flight apart from the parsers, each batch is asked for at once: big
     // enough that the parsers together keep `reads` requests going.
     const int askedAtOnce = reads > 1 ? std::max(kBatch, (reads + jobs - 1) / jobs) : 1;
-    std::unique_ptr<ReadAhead> ahead;
-    if (reads > 1)
-        ahead = std::make_unique<ReadAhead>(reads);
+    std::unique_ptr<ReadAhead> own;
+    if (reads > 1 && !readAhead)
+        own = std::make_unique<ReadAhead>(reads);
+    ReadAhead* const ahead = readAhead ? readAhead : own.get();
     if (jobs == 1 || files.size() <= kBatch) {
         // A batch at a time, so that the cache looks files up together; the consumer still
         // gets each file as soon as it is read when nothing is read ahead.
@@ -347,7 +356,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
             if (stop() ||
-                !readRange(files, first, last, filters, cache, given, ahead.get(), stop, &results))
+                !readRange(files, first, last, filters, cache, given, ahead, stop, &results))
                 return false;
             for (size_t i = 0; i < results.size(); ++i) {
                 if (i > 0 && stop())
@@ -359,7 +368,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache, ahead.get(), given,
+    OrderedPool pool(files, filters, jobs, stop, cache, ahead, given,
                      cache ? kCachedBatch : std::max(kBatch, askedAtOnce));
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class IFilter;
+class ReadAhead;
 class ReadingCache;
 struct PictureReading;
 
@@ -40,12 +41,13 @@ int defaultReadCount(const QStringList& folders);
 // At most a few batches of files per thread are in flight at any time. With a cache, the
 // files it holds unchanged are taken from it rather than read. With reads above 1 (at
 // most 256), that many threads of their own open the files and read their heads ahead of
-// the parsing threads; with jobs and reads 1, one file is read at a time. A file with a
-// given reading is read only where that asks for it.
+// the parsing threads (readAhead's when given, which then also stamps the files for the
+// cache); with jobs and reads 1, one file is read at a time. A file with a given reading
+// is read only where that asks for it.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache = nullptr, int reads = 1,
-                    const GivenReadings* given = nullptr);
+                    const GivenReadings* given = nullptr, ReadAhead* readAhead = nullptr);
 
 #endif

@@ -2,49 +2,71 @@
 #ifndef LENSTALLY_READAHEAD_H
 #define LENSTALLY_READAHEAD_H
 
-// Opens files and reads their heads on threads of its own, apart from the threads that
-// parse them: on a network share a read waits for the network, not for a processor, so
-// many reads are kept in flight while a few threads parse what has arrived.
+// Opens files and reads their heads, or stamps them for the reading cache, on threads of
+// its own, apart from the threads that parse them: on a network share a request waits for
+// the network, not for a processor, so many are kept in flight while a few threads parse
+// what has arrived.
 
-#include "core/base/workerthreads.h"
+#include "core/cache/filestamp.h"
 #include "core/read/picturefile.h"
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
+
+class WorkerThreads;
 
 class ReadAhead
 {
 public:
     struct Job;
 
+    // The requests a job makes; tests replace them with slow or failing ones.
+    struct Io
+    {
+        std::function<std::unique_ptr<picturefile::Picture>(const QByteArray&)> open;
+        std::function<bool(const QByteArray&, FileStamp*)> stamp;
+    };
+    // Opening with its head read, and stampFile.
+    static Io systemIo();
+
     // Starts reads threads (1 to 256).
-    explicit ReadAhead(int reads);
-    // Drops the reads not yet started and waits for those under way (one request each).
+    explicit ReadAhead(int reads, Io io = systemIo());
+    // Drops the requests not yet started and waits a moment for those under way; threads
+    // still waiting then (a share that hangs) are left to end on their own.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
-    // Queues the opening of the file at path; its read starts when a thread is free.
+    // Starts the opening, or with stamp the stamping, of files the walk has just found,
+    // before anyone asks for them: as many as the limit on files held ahead leaves room for.
+    // Thread-safe.
+    void offer(const QStringList& paths, bool stamp);
+
+    // Queues the opening of the file at path, or takes one offered; its read starts when a
+    // thread is free.
     std::shared_ptr<Job> ask(const QString& path);
     // The opened file of a job, waiting for it and asking abandon every 20 ms meanwhile;
     // null when abandon said so.
     std::unique_ptr<picturefile::Picture> take(const std::shared_ptr<Job>& job,
                                                const std::function<bool()>& abandon);
 
-private:
-    void work();
+    // Stamps files[first, last) into stamps, all asked at once (stamped[k] 0 where a file is
+    // gone or no regular file); false when abandon said so while it waited.
+    bool stamp(const QStringList& files, int first, int last, FileStamp* stamps, char* stamped,
+               const std::function<bool()>& abandon);
 
-    std::mutex mutex;
-    std::condition_variable queued;
-    std::condition_variable done;
-    std::deque<std::shared_ptr<Job>> queue;
-    bool stopping = false;
-    WorkerThreads threads; // last: started once everything above is set up
+private:
+    struct Shared;
+    std::shared_ptr<Job> queued(const QString& path, bool stamp);
+    // Waits for a job's end, asking abandon every 20 ms; false when abandon said so.
+    bool finish(const std::shared_ptr<Job>& job, const std::function<bool()>& abandon);
+
+    std::shared_ptr<Shared> shared; // the threads' too: they may outlive the pool
+    std::unique_ptr<WorkerThreads> threads;
 };
 
 #endif

@@ -267,6 +267,8 @@ void readTree(Folder* root, const WalkRules& rules, int jobs, const WalkWatch* w
             readFolder(folder, rules);
             if (watch && watch->found)
                 watch->found->fetchAndAddRelaxed(int(folder->files.size()));
+            if (watch && watch->listed && !folder->files.isEmpty())
+                watch->listed(folder->files);
             lock.lock();
             --reading;
             for (auto it = folder->subfolders.rbegin(); it != folder->subfolders.rend(); ++it)

@@ -18,11 +18,14 @@ QStringList pictureExtensions(bool jpeg, bool tiff, bool raw, bool heif = false)
 using FormatCounts = std::array<int, 4>;
 
 // How a caller follows a walk: found counts the matching files listed so far; stop is
-// asked before each folder, and once it says true the walk ends with what it has.
+// asked before each folder, and once it says true the walk ends with what it has; listed,
+// when set, is given each folder's matching files as soon as the folder is read, on the
+// walk's threads (before links met twice are dropped).
 struct WalkWatch
 {
     QAtomicInt* found = nullptr;
     std::function<bool()> stop;
+    std::function<void(const QStringList&)> listed;
 };
 
 // The absolute paths of the files below folder whose suffix is one of extensions,
