@@ -23,7 +23,8 @@ bool FileListExporter::write()
 bool FileListExporter::writeTo(QIODevice* device)
 {
     QByteArray bytes("path,outcome,make,model,lens,focal_length,focal_length_35mm,"
-                     "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages");
+                     "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages,"
+                     "rating,rating_from");
     bytes += selectedFiles ? ",selected\r\n" : "\r\n";
     const int count = std::min(int(paths.size()), records.size());
     for (int i = 0; i < count; ++i) {
@@ -41,6 +42,10 @@ bool FileListExporter::writeTo(QIODevice* device)
             line += CSVExporter::field(text);
         }
         line += QLatin1Char(',') + QString::number(l.messages);
+        // A picture that was read has a rating, "Not rated" included.
+        const bool read = l.outcome != PictureOutcome::Unreadable;
+        line += QLatin1Char(',') + (read ? ratingLabel(l.rating) : QString());
+        line += QLatin1Char(',') + ratingFromName(l.ratingFrom);
         if (selectedFiles) {
             line += QLatin1Char(',');
             if (l.outcome == PictureOutcome::Counted && size_t(i) < selectedFiles->size())

@@ -20,10 +20,10 @@ namespace cachedb {
 namespace {
 
 // The layout of the database. A newer one is set aside, an older one emptied.
-constexpr int kSchema = 6;
+constexpr int kSchema = 7;
 // What is read from a file and how. Raise it whenever readFile() reads something else or
 // reads it differently: every entry written under another value is dropped.
-constexpr int kReadingRules = 4;
+constexpr int kReadingRules = 5;
 
 // The rules text: our own rules and the library's version, whose changes may change
 // what is read as much as ours do.

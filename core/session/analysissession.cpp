@@ -73,7 +73,8 @@ bool AnalysisSession::wait(int ms)
 
 QString AnalysisSession::summary(const QLocale& numbers) const
 {
-    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers);
+    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers,
+                                     lastRequest.excludeRejected);
 }
 
 QString AnalysisSession::catalogLine(const QLocale& numbers) const
@@ -117,6 +118,7 @@ void AnalysisSession::run()
         reader.setFiles(&done, fileList);
         reader.setWalkedFolders(listing.walkedFolders);
         reader.setGivenReadings(&sources.given);
+        reader.setSidecars(listing.sidecars);
         reader.configure(lastRequest, &analysis);
         if (keepPictures)
             reader.keepPictures();

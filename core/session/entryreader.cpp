@@ -12,6 +12,7 @@
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
 #include "core/session/orderedanalysis.h"
+#include "core/walk/filecollector.h"
 
 #include <QHash>
 
@@ -45,6 +46,7 @@ void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* targ
     dateRange = request.hasDateRange();
     takenFrom = request.takenFrom;
     takenUntil = request.takenUntil;
+    excludeRejected = request.excludeRejected;
     cacheFile = request.cacheFile;
     extensions = request.extensions();
     result = target;
@@ -124,7 +126,8 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             addToTables(values, tables);
             if (keepingPictures && result) {
                 result->countedFiles.push_back(index);
-                result->lensFacts.push_back({values.lensRange, values.maxAperture});
+                result->lensFacts.push_back(
+                    {values.lensRange, values.maxAperture, values.rating, values.pick});
             }
         }
         if (result) {
@@ -132,8 +135,14 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             if (!values.messages.isEmpty())
                 ++result->outcomes.withMessages;
         }
-        if (messageSink && !values.messages.isEmpty())
-            messageSink(path, messageLines(values));
+        // Rating notes are ours, not the library's: said, but not counted with its messages.
+        const bool noted = !values.ratingNote.isEmpty() && outcome != PictureOutcome::Unreadable;
+        if (messageSink && (!values.messages.isEmpty() || noted)) {
+            QStringList lines = messageLines(values);
+            if (noted)
+                lines.append(values.ratingNote);
+            messageSink(path, lines);
+        }
         if (keepingFileRecords && result)
             result->fileRecords.record(index, outcome, values);
     } catch (...) {
@@ -285,6 +294,8 @@ PictureOutcome EntryReader::countingOutcome(PictureOutcome outcome, CountedValue
         estimate35mmFromFocalPlane(values);
     if (dateRange && !withinDates(takenOn(values->get().dateText), takenFrom, takenUntil))
         return PictureOutcome::OutsideDates;
+    if (excludeRejected && values->get().rating < 0)
+        return PictureOutcome::Rejected;
     return outcome;
 }
 
@@ -306,7 +317,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             pairs.add(at, counted, values.get());
             progress->fetchAndAddRelaxed(1);
         },
-        cache, reads, given);
+        cache, reads, given, &sidecars);
     pairs.settleRest();
     // After a stop too: what was counted so far, with its shares.
     for (StatTable* table : tables) {

@@ -6,6 +6,7 @@
 #include "core/count/tally.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/orderedanalysis.h"
+#include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -64,6 +65,8 @@ public:
     // Readings a catalog gives for files of the list, by index (not owned; must outlive
     // read()).
     void setGivenReadings(const GivenReadings* readings) { given = readings; }
+    // The XMP sidecars beside the files, from the walk: they give the ratings first.
+    void setSidecars(const SidecarMap& map) { sidecars = map; }
 
     // Called on the reader's thread, in list order, for each file that drew library
     // messages, with its path and its messages, each once.
@@ -106,6 +109,8 @@ private:
     QStringList extensions;
     QStringList walkedFolders;
     const GivenReadings* given = nullptr;
+    SidecarMap sidecars;
+    bool excludeRejected = false;
     std::function<void(const QString&, const QStringList&)> messageSink;
 };
 

@@ -3,6 +3,7 @@
 #define LENSTALLY_ORDEREDANALYSIS_H
 
 #include "core/count/tally.h"
+#include "core/walk/sidecars.h"
 
 #include <QStringList>
 #include <QVector>
@@ -41,11 +42,13 @@ int defaultReadCount(const QStringList& folders);
 // files it holds unchanged are taken from it rather than read. With reads above 1 (at
 // most 256), that many threads of their own open the files and read their heads ahead of
 // the parsing threads; with jobs and reads 1, one file is read at a time. A file with a
-// given reading is read only where that asks for it.
+// given reading is read only where that asks for it. The sidecars found beside the files
+// give their ratings; the cache keeps them with their stamp and reads them again, not the
+// picture, when that changed.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache = nullptr, int reads = 1,
-                    const GivenReadings* given = nullptr);
+                    const GivenReadings* given = nullptr, const SidecarMap* sidecars = nullptr);
 
 #endif
