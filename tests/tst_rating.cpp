@@ -44,13 +44,19 @@ void age(const QString& path, int seconds)
     QVERIFY(::utimes(QFile::encodeName(path).constData(), times) == 0);
 }
 
-// The rating and source columns of the --files line of the named file.
-QString filesColumns(const QByteArray& files, const QString& name)
+// Columns of the --files line of the named file joined by "/": its rating and source unless
+// others are asked for.
+QString filesColumns(const QByteArray& files, const QString& name,
+                     const QList<int>& columns = {13, 14})
 {
     for (const QByteArray& line : files.split('\n')) {
         const QStringList fields = QString::fromUtf8(line.trimmed()).split(QLatin1Char(','));
-        if (fields.size() > 14 && fields.first().endsWith(QLatin1Char('/') + name))
-            return fields.at(13) + QLatin1Char('/') + fields.at(14);
+        if (fields.size() > 14 && fields.first().endsWith(QLatin1Char('/') + name)) {
+            QStringList picked;
+            for (const int column : columns)
+                picked << fields.at(column);
+            return picked.join(QLatin1Char('/'));
+        }
     }
     return QStringLiteral("<none>");
 }
@@ -263,7 +269,10 @@ void TestRating::ratedFolderCountsAsWorkedOutByHand()
     QVERIFY(writeBytes(dir.filePath("c.jpg.xmp"), xmpPacket("4")));
     QVERIFY(writePicture(dir.filePath("D.JPG"), Format::Jpeg, typicalTags()));
     QVERIFY(writeBytes(dir.filePath("D.JPG.XMP"), xmpPacket("5")));
-    QVERIFY(writePicture(dir.filePath("IMG.cr2"), Format::Tiff, typicalTags()));
+    // Of a camera without a known crop factor, and without a 35 mm value.
+    const QString tag35mm = QStringLiteral("Exif.Photo.FocalLengthIn35mmFilm");
+    QVERIFY(writePicture(dir.filePath("IMG.cr2"), Format::Tiff,
+                         withoutTag(typicalTags("Maker", "Camera"), tag35mm)));
     QVERIFY(writePicture(dir.filePath("IMG.jpg"), Format::Jpeg, typicalTags()));
     QVERIFY(writeBytes(dir.filePath("IMG.xmp"), xmpPacket("-1")));
     for (const QString& name : QDir(dir.path()).entryList(QDir::Files))
@@ -291,8 +300,11 @@ void TestRating::ratedFolderCountsAsWorkedOutByHand()
     QCOMPARE(filesColumns(five.out, "IMG.jpg"), QStringLiteral("Not rated/"));
     QStringList loud = base;
     loud.removeAll(QStringLiteral("--quiet"));
-    const ProcessRun rejected = runReport(loud + QStringList{"--exclude-rejected"});
+    const ProcessRun rejected = runReport(loud + QStringList{"--exclude-rejected", "--files", "-"});
     QVERIFY(rejected.err.contains(", 1 rejected"));
+    // Left out, a rejected picture's values read as those of any usable picture.
+    QCOMPARE(filesColumns(rejected.out, "IMG.cr2", {1, 6}),
+             "rejected/" + filesColumns(five.out, "IMG.cr2", {6}));
 
     // Keepers: the zoom's one picture of 2 stars; the other lens's 5, 4, 5, rejected and
     // not rated. Left out, the rejected picture leaves every table.

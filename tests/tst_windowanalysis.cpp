@@ -12,6 +12,7 @@
 #include "testpictures.h"
 #include "testsupport.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -531,8 +532,8 @@ void TestWindowAnalysis::countingOptionsReachTheAnalysis()
 void TestWindowAnalysis::changedSettingsSayStartToUpdate_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char* control :
-         {"chkTIFF", "txtMake", "chkExceptModel", "chkPairsOnce", "txtExclude"})
+    for (const char* control : {"chkTIFF", "txtMake", "chkExceptModel", "chkPairsOnce",
+                                "txtExclude", "actExcludeRejected", "actKeeperRating4"})
         QTest::newRow(control) << QString::fromLatin1(control);
 }
 
@@ -550,6 +551,10 @@ void TestWindowAnalysis::changedSettingsSayStartToUpdate()
             box->toggle();
         else if (auto* field = window->findChild<QLineEdit*>(control))
             field->setText(back ? QString() : QStringLiteral("x"));
+        else if (auto* action = window->findChild<QAction*>(control))
+            // One of a group is changed back by choosing the group's first.
+            (back && action->actionGroup() ? action->actionGroup()->actions().first() : action)
+                ->toggle();
     };
     change(false);
     QCOMPARE(line->text(), "Settings changed: Start to update; " + outcome);
