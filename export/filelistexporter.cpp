@@ -42,10 +42,7 @@ bool FileListExporter::writeTo(QIODevice* device)
             line += CSVExporter::field(text);
         }
         line += QLatin1Char(',') + QString::number(l.messages);
-        // A picture that was read has a rating, "Not rated" included.
-        const bool read = l.outcome != PictureOutcome::Unreadable;
-        line += QLatin1Char(',') + (read ? ratingLabel(l.rating) : QString());
-        line += QLatin1Char(',') + ratingFromName(l.ratingFrom);
+        line += QLatin1Char(',') + l.rating + QLatin1Char(',') + l.ratingFrom;
         if (selectedFiles) {
             line += QLatin1Char(',');
             if (l.outcome == PictureOutcome::Counted && size_t(i) < selectedFiles->size())

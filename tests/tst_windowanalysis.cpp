@@ -965,6 +965,9 @@ void TestWindowAnalysis::fileListFiltersByOutcome()
     QVERIFY2(rows[0].startsWith("Path\tOutcome\tMake\t") &&
                  rows[1].startsWith(root + "/dark.jpg\twithout usable data\tCanon\t"),
              qPrintable(rows.join('\n')));
+    // The rating and its source last, as in the saved list.
+    QVERIFY2(rows[0].endsWith("\tRating\tRating from") && rows[1].endsWith("\tNot rated\t"),
+             qPrintable(rows.join('\n')));
     const ProcessRun report =
         runReport({root, "--jpeg", "--no-cache", "--quiet", "--files", dir.filePath("report.csv")});
     QCOMPARE(report.status, 0);

@@ -189,7 +189,8 @@ FileNumbers FileRecords::numbers(int index) const
     if (!recorded(index))
         return FileNumbers();
     const Record& r = records[size_t(index)];
-    return FileNumbers{r.focalLength, r.focalLength35mm, r.aperture, r.iso, r.exposureTime};
+    return FileNumbers{r.focalLength, r.focalLength35mm, r.aperture,
+                       r.iso,         r.exposureTime,    r.rating};
 }
 
 FileLabels FileRecords::labels(int index) const
@@ -213,8 +214,10 @@ FileLabels FileRecords::labels(int index) const
                : numberLabel(r.focalLength35mm);
     l.focal35From = l.focalLength35mm.isEmpty() || r.focalLength35mm == 0.0f ? Focal35From::None
                                                                              : r.focal35From;
-    l.rating = r.rating;
-    l.ratingFrom = r.ratingFrom;
+    // A picture that was read has a rating, "Not rated" included.
+    if (l.outcome != PictureOutcome::Unreadable)
+        l.rating = ratingLabel(r.rating);
+    l.ratingFrom = ratingFromName(r.ratingFrom);
     l.aperture = numberLabel(r.aperture);
     l.iso = numberLabel(r.iso);
     l.exposureTime = r.exposureTime > 0.0f ? exposureLabel(double(r.exposureTime)) : QString();

@@ -65,8 +65,8 @@ struct FileLabels
     QString exposureTime;
     QString taken; // YYYY-MM-DD
     int messages = 0;
-    int rating = 0; // -1 rejected, 0 not rated, 1 to 5 stars
-    RatingFrom ratingFrom = RatingFrom::None;
+    QString rating;     // the Rating table's label; "" for a file that could not be read
+    QString ratingFrom; // where it came from, as ratingFromName() names it
 };
 
 // The numbers behind a file's labels, for sorting: 0 where it has none.
@@ -77,6 +77,7 @@ struct FileNumbers
     double aperture = 0;
     double iso = 0;
     double exposureTime = 0; // in seconds
+    int rating = 0;          // -1 rejected, 0 not rated, 1 to 5 stars
 };
 
 // What became of each file of an analysis and what was read from it, some 40 bytes a file:
