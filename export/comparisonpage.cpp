@@ -11,8 +11,6 @@
 
 namespace {
 
-// A colour per selection, told apart also in grey.
-const char* const seriesColours[] = {"#2a5d9f", "#d9822b", "#3f9d5a", "#8e5fb5"};
 constexpr int barHeight = 10;
 constexpr int groupGap = 8;
 constexpr double labelWidth = 22; // per cent of the width
@@ -31,7 +29,7 @@ QString percentOfWidth(double value)
 
 QString colour(size_t series)
 {
-    return QString::fromLatin1(seriesColours[series % std::size(seriesColours)]);
+    return QString::fromLatin1(comparisonColour(series));
 }
 
 // One line per selection: its colour and name.

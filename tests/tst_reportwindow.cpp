@@ -2,8 +2,10 @@
 // The window and lenstally-report on the same folder and settings: the file that the
 // window's Export button writes and the report's --tsv, --html, --page, --csv and --json
 // are the same bytes (the report page's time of analysis aside), rows chosen in the window
-// and --where included; and how chosen rows narrow the window's other tables.
+// and --where included; how chosen rows narrow the window's other tables; and selections
+// pinned with Compare against --compare.
 
+#include "ui/insightstab.h"
 #include "ui/mainwindow.h"
 #include "ui/tablechart.h"
 
@@ -18,8 +20,12 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QItemSelectionModel>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +33,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -68,6 +75,40 @@ QStringList listRows(MainWindow& window, const char* name)
     return rows;
 }
 
+// Pins the selection "KIND=LABEL&..." (empty: every picture) as Compare does it, after
+// Escape showed every picture again.
+bool pin(MainWindow& window, const QString& selection)
+{
+    QTest::keyClick(&window, Qt::Key_Escape);
+    for (const QString& term : selection.split('&', Qt::SkipEmptyParts)) {
+        if (!chooseRow(window, term))
+            return false;
+    }
+    window.findChild<QPushButton*>("btnCompare")->click();
+    return true;
+}
+
+// The pinned selections' buttons, by their tool tips' names.
+QStringList pinNames(MainWindow& window)
+{
+    QStringList names;
+    for (int i = 0; auto* chip = window.findChild<QToolButton*>(QStringLiteral("pin%1").arg(i));
+         ++i)
+        names << chip->toolTip().section(':', 0, 0);
+    return names;
+}
+
+// Runs an analysis of folder in a shown window, JPEG, TIFF and RAW.
+void analyse(MainWindow& window, const QString& folder)
+{
+    window.findChild<QLineEdit*>("txtFolderName")->setText(folder);
+    for (const char* box : {"chkJPEG", "chkTIFF", "chkRAW"})
+        window.findChild<QCheckBox*>(box)->setChecked(true);
+    auto* start = window.findChild<QPushButton*>("btnStart");
+    start->click();
+    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+}
+
 } // namespace
 
 class TestReportWindow : public QObject
@@ -81,6 +122,9 @@ private slots:
     void chosenRowsNarrowOtherTables();
     void doubleClickListsTheRowsPictures();
     void clickOnABarChoosesItsRow();
+    void pinnedColumnsAreTheReportsComparison_data();
+    void pinnedColumnsAreTheReportsComparison();
+    void pinsAreLimitedRemovedAndKept();
 
 private:
     QTemporaryDir dir;
@@ -330,3 +374,130 @@ void TestReportWindow::clickOnABarChoosesItsRow()
 
 QTEST_MAIN(TestReportWindow)
 #include "tst_reportwindow.moc"
+
+void TestReportWindow::pinnedColumnsAreTheReportsComparison_data()
+{
+    QTest::addColumn<QStringList>("selections");
+    QTest::newRow("two cameras") << QStringList{"camera=NIKON - D90", "camera=NIKON - D750"};
+    QTest::newRow("an aperture, a camera with one, a year")
+        << QStringList{"aperture=2.8", "aperture=1.8&camera=NIKON - D750", "year=Unknown"};
+    QTest::newRow("four, OR within a table")
+        << QStringList{"camera=NIKON - D90&camera=NIKON - D750", "aperture=1.8", "aperture=2.8",
+                       "focal-length-35mm=Unknown"};
+}
+
+void TestReportWindow::pinnedColumnsAreTheReportsComparison()
+{
+    QFETCH(QStringList, selections);
+    MainWindow window;
+    window.show();
+    analyse(window, pictures);
+    std::array<QStringList, StatKindCount> rows; // the labels of each list by value
+    for (int k = 0; k < StatKindCount; ++k) {
+        const auto* list = window.findChild<QTreeView*>(listObjectName(StatKind(k), false));
+        for (int r = 0; r < listRowCount(list); ++r)
+            rows[k] << listCell(list, r, 0);
+    }
+    for (const QString& selection : selections)
+        QVERIFY2(pin(window, selection), qPrintable(selection));
+    QCOMPARE(pinNames(window), selections);
+
+    const QString json = dir.filePath("compare.json");
+    QStringList arguments{pictures, "--jpeg", "--tiff", "--json", json};
+    for (const QString& selection : selections)
+        arguments << "--compare" << selection;
+    QCOMPARE(runReport(arguments).status, 0);
+    const QJsonObject comparison =
+        QJsonDocument::fromJson(fileBytes(json)).object().value("comparison").toObject();
+    QCOMPARE(comparison.value("selections").toVariant().toStringList(), selections);
+    const QJsonArray tables = comparison.value("tables").toArray();
+    QCOMPARE(tables.size(), StatKindCount);
+    const int n = int(selections.size());
+    for (int k = 0; k < StatKindCount; ++k) {
+        const QJsonObject table = tables.at(k).toObject();
+        QCOMPARE(table.value("kind").toString(), QString(tableKind(StatKind(k)).jsonName));
+        auto* list = window.findChild<QTreeView*>(listObjectName(StatKind(k), false));
+        QCOMPARE(list->model()->columnCount(), 1 + 2 * n);
+        QCOMPARE(window.findChild<TableChart*>(QStringLiteral("chart%1").arg(k))->legend(),
+                 selections);
+        // Every row of the table stays, to be chosen; those of a selection are the report's.
+        QCOMPARE(listRowCount(list), int(rows[k].size()));
+        const QJsonArray compared = table.value("rows").toArray();
+        qsizetype c = 0;
+        for (int r = 0; r < listRowCount(list); ++r) {
+            QCOMPARE(listCell(list, r, 0), rows[k][r]);
+            bool any = false;
+            for (int s = 0; s < n; ++s)
+                any = any || listCell(list, r, 1 + 2 * s) != "0";
+            if (!any)
+                continue;
+            QVERIFY2(c < compared.size(), qPrintable(rows[k][r]));
+            const QJsonObject row = compared.at(c++).toObject();
+            QCOMPARE(listCell(list, r, 0), row.value("label").toString());
+            for (int s = 0; s < n; ++s) {
+                QCOMPARE(listCell(list, r, 1 + 2 * s).toInt(),
+                         row.value("pictures").toArray().at(s).toInt());
+                QCOMPARE(qRound(listCell(list, r, 2 + 2 * s).toDouble() * 100),
+                         qRound(row.value("percent").toArray().at(s).toDouble() * 100));
+            }
+        }
+        QCOMPARE(c, compared.size());
+    }
+    // A section of insights per selection.
+    QCOMPARE(window.findChild<InsightsTab*>("insightsTab")->pinnedSections().size(), size_t(n));
+}
+
+void TestReportWindow::pinsAreLimitedRemovedAndKept()
+{
+    MainWindow window;
+    window.show();
+    analyse(window, pictures);
+    const QStringList byValue = listRows(window, "treeAperture");
+    const QStringList byShare = listRows(window, "treeApertureSorted");
+    auto* apertures = window.findChild<QTreeView*>("treeAperture");
+    auto* message = window.findChild<QLabel*>("lblPinMessage");
+    const QStringList four{"All pictures", "camera=NIKON - D90", "aperture=1.8", "year=Unknown"};
+    for (const QString& selection : four)
+        QVERIFY(pin(window, selection == four[0] ? QString() : selection));
+    QCOMPARE(pinNames(window), four);
+    QVERIFY(message->text().isEmpty());
+    // A fifth, or one pinned already, is refused and said so.
+    QVERIFY(pin(window, "camera=NIKON - D750"));
+    QCOMPARE(message->text(),
+             QStringLiteral("Up to 4 selections side by side: remove a pin first."));
+    QVERIFY(pin(window, "aperture=1.8"));
+    QCOMPARE(message->text(), QStringLiteral("Already pinned: aperture=1.8"));
+    QCOMPARE(pinNames(window), four);
+
+    // A row chosen while pinned narrows what Compare pins next; the pins stay.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(chooseRow(window, "camera=NIKON - D750"));
+    QCOMPARE(window.findChild<QLabel*>("lblSelection")->text(),
+             QStringLiteral("Showing 1 of 4 counted pictures: Camera is NIKON - D750"));
+    QCOMPARE(pinNames(window), four);
+    QCOMPARE(apertures->model()->columnCount(), 9);
+
+    // Remove pin takes its column away; a new run of the same folder keeps the others.
+    window.findChild<QToolButton*>("pin1")->menu()->actions().at(0)->trigger();
+    const QStringList three{four[0], four[2], four[3]};
+    QCOMPARE(pinNames(window), three);
+    QCOMPARE(apertures->model()->headerData(3, Qt::Horizontal).toString(), four[2]);
+    analyse(window, pictures);
+    QCOMPARE(pinNames(window), three);
+    QCOMPARE(apertures->model()->columnCount(), 7);
+    // Clear pins: the lists as they were before any pin.
+    window.findChild<QToolButton*>("pin0")->menu()->actions().at(1)->trigger();
+    QVERIFY(pinNames(window).isEmpty());
+    QCOMPARE(listRows(window, "treeAperture"), byValue);
+    QCOMPARE(listRows(window, "treeApertureSorted"), byShare);
+    QCOMPARE(apertures->model()->columnCount(), 3);
+    QVERIFY(!window.findChild<QTreeView*>("treeApertureSorted")->isHidden());
+    QVERIFY(window.findChild<TableChart*>("chart2")->legend().isEmpty());
+
+    // Another folder starts without pins.
+    QVERIFY(pin(window, "aperture=2.8"));
+    QTemporaryDir other;
+    QVERIFY(writePicture(other.filePath("a.jpg"), Format::Jpeg, typicalTags()));
+    analyse(window, other.path());
+    QVERIFY(pinNames(window).isEmpty());
+}

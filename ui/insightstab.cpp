@@ -2,6 +2,7 @@
 #include "ui/insightstab.h"
 
 #include "core/count/numberformat.h"
+#include "core/view/comparison.h"
 
 #include <QLocale>
 
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointF>
+#include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -351,4 +353,43 @@ void InsightsTab::setInsights(const Insights& insights)
     lines << coverageNotes(insights);
     coverage->setText(lines.join(QLatin1Char('\n')));
     model->setLenses(insights.lenses, insights.rated);
+}
+
+void InsightsTab::setPinned(const QStringList& names, const std::vector<const Insights*>& insights)
+{
+    coverage->setVisible(names.isEmpty());
+    view->setVisible(names.isEmpty());
+    if (!pinnedArea && names.isEmpty())
+        return;
+    if (!pinnedArea) {
+        pinnedArea = new QScrollArea(this);
+        pinnedArea->setObjectName(QStringLiteral("pinnedInsights"));
+        pinnedArea->setWidgetResizable(true);
+        pinnedArea->setFrameShape(QFrame::NoFrame);
+        layout()->addWidget(pinnedArea);
+    }
+    pinnedArea->setVisible(!names.isEmpty());
+    // A section per selection: its name in its colour, then its coverage and lenses.
+    sections.clear();
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    for (qsizetype s = 0; s < names.size() && size_t(s) < insights.size(); ++s) {
+        auto* name = new QLabel(
+            QStringLiteral("<span style=\"color:%1\">&#9632;</span> <b>%2</b>")
+                .arg(QString::fromLatin1(comparisonColour(size_t(s))), names[s].toHtmlEscaped()),
+            page);
+        column->addWidget(name);
+        auto* section = new InsightsTab(page);
+        section->setObjectName(QStringLiteral("pinnedInsights%1").arg(s));
+        section->layout()->setContentsMargins(0, 0, 0, 0);
+        section->coverageLabel()->setObjectName(QStringLiteral("lblCoverage%1").arg(s));
+        section->lensView()->setObjectName(QStringLiteral("tableLensUsage%1").arg(s));
+        section->lensView()->setMinimumHeight(fontMetrics().height() * 8);
+        section->setInsights(*insights[size_t(s)]);
+        connect(section, &InsightsTab::lensChosen, this, &InsightsTab::lensChosen);
+        column->addWidget(section, 1);
+        sections.push_back(section);
+    }
+    pinnedArea->setWidget(page); // deletes the sections shown before
 }

@@ -11,6 +11,7 @@
 #include <array>
 
 class QLabel;
+class QScrollArea;
 class QSortFilterProxyModel;
 class QTableView;
 
@@ -74,6 +75,11 @@ public:
 
     // Shows the insights of the last analysis.
     void setInsights(const Insights& insights);
+    // Shows each pinned selection's insights in a section of its own under its name, in
+    // place of the one view's; no names: the one view's again.
+    void setPinned(const QStringList& names, const std::vector<const Insights*>& insights);
+    // The pinned selections' sections, in their order.
+    const std::vector<InsightsTab*>& pinnedSections() const { return sections; }
     void clear();
 
     QLabel* coverageLabel() const { return coverage; }
@@ -88,6 +94,8 @@ private:
     LensUsageModel* model;
     QSortFilterProxyModel* sorted;
     QTableView* view;
+    QScrollArea* pinnedArea = nullptr; // made at the first pin
+    std::vector<InsightsTab*> sections;
 };
 
 #endif

@@ -9,6 +9,7 @@
 #include "export/exporter.h"
 #include "export/resultexport.h"
 #include "ui/aboutdialog.h"
+#include "ui/pinbar.h"
 #include "ui/plannerview.h"
 #include "ui/resulttabs.h"
 #include "ui/runline.h"
@@ -64,7 +65,8 @@ MainWindow::MainWindow(QWidget* parent)
     setAcceptDrops(true);
     resultTabs->addViews();
     windowLayout->listViews();
-    orderAddedControls(QList<QWidget*>{windowLayout->viewList()});
+    orderAddedControls(
+        QList<QWidget*>{windowLayout->viewList(), resultTabs->pins()->compareButton()});
     // Results that no longer answer the settings say so until the next run.
     connect(settingsPanel, &SettingsPanel::edited, this, [this] {
         if (resultTabs->shownView() && !session->isRunning())
@@ -252,8 +254,12 @@ void MainWindow::on_btnStart_clicked()
     // The walk runs in the session too, so a slow or huge folder never freezes the window;
     // its refusals come when it ends.
     ui->btnExport->setEnabled(false);
-    // Nothing of the last run stays in sight under the new one, its selection included.
+    // Nothing of the last run stays in sight under the new one, its selection included;
+    // pinned selections stay for the same folders and catalogs, which they still describe.
     resultTabs->clear();
+    if (request.folders() != session->request().folders() ||
+        request.catalogs != session->request().catalogs)
+        resultTabs->clearPins();
     runLine->started();
     session->start(request);
 }

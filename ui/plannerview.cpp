@@ -14,6 +14,8 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "core/view/comparison.h"
+
 #include <algorithm>
 
 namespace {
@@ -40,6 +42,8 @@ QColor partColour(PlanClass kind, const QPalette& palette)
 // replaces ...", numbers in the locale's grouping.
 QString planNumbers(const CandidatePlan& plan)
 {
+    if (plan.candidate.text.isEmpty())
+        return QString();
     const QLocale locale;
     QStringList parts;
     for (const PlanClass kind : planBarClasses)
@@ -284,7 +288,51 @@ void PlannerView::rebuildRows()
         rows->addWidget(line);
         bars.push_back(planBar);
         numbers.push_back(line);
+        planBar->setVisible(pinNames.isEmpty());
+        line->setVisible(pinNames.isEmpty());
+        addPinnedBars(i);
     }
+}
+
+// The plan of a candidate among plans; none: an empty one.
+static CandidatePlan planOf(const std::vector<CandidatePlan>& plans, const QString& text)
+{
+    for (const CandidatePlan& plan : plans) {
+        if (plan.candidate.text == text)
+            return plan;
+    }
+    return CandidatePlan();
+}
+
+void PlannerView::addPinnedBars(int i)
+{
+    for (qsizetype s = 0; s < pinNames.size() && size_t(s) < pinPlans.size(); ++s) {
+        const CandidatePlan plan = planOf(pinPlans[size_t(s)], texts[i]);
+        auto* name = new QLabel(
+            QStringLiteral("<span style=\"color:%1\">&#9632;</span> %2")
+                .arg(QString::fromLatin1(comparisonColour(size_t(s))), pinNames[s].toHtmlEscaped()),
+            this);
+        rows->addWidget(name);
+        auto* pinBar = new PlanBar(this);
+        pinBar->setObjectName(QStringLiteral("planBar%1pin%2").arg(i).arg(s));
+        pinBar->unsetCursor(); // a pinned selection's bar narrows nothing
+        pinBar->setPlan(plan);
+        rows->addWidget(pinBar);
+        auto* line = new QLabel(planNumbers(plan), this);
+        line->setWordWrap(true);
+        line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        rows->addWidget(line);
+    }
+}
+
+void PlannerView::setPinnedPlans(const QStringList& names,
+                                 const std::vector<std::vector<CandidatePlan>>& plans)
+{
+    if (names.isEmpty() && pinNames.isEmpty())
+        return;
+    pinNames = names;
+    pinPlans = plans;
+    rebuildRows();
 }
 
 void PlannerView::setPlans(const std::vector<CandidatePlan>& plans)

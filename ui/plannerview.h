@@ -68,6 +68,10 @@ public:
     void setCandidateTexts(const QStringList& candidates);
     // Shows the candidates' plans, one per text (none: bars without counts).
     void setPlans(const std::vector<CandidatePlan>& plans);
+    // Shows under each candidate a bar per pinned selection, named, from its plans, in
+    // place of the one bar; no names: the one bar again.
+    void setPinnedPlans(const QStringList& names,
+                        const std::vector<std::vector<CandidatePlan>>& plans);
 
     QComboBox* candidateField() const { return field; }
     QLabel* reasonLabel() const { return reason; }
@@ -89,6 +93,8 @@ private:
     void removeCandidate(int index);
     // The rows of bars for the texts.
     void rebuildRows();
+    // Candidate i's bar of each pinned selection, under its name.
+    void addPinnedBars(int i);
 
     std::function<LensRange(const QString&)> resolver;
     QStringList texts;
@@ -98,6 +104,8 @@ private:
     QVBoxLayout* rows;
     std::vector<PlanBar*> bars;
     std::vector<QLabel*> numbers;
+    QStringList pinNames;
+    std::vector<std::vector<CandidatePlan>> pinPlans; // by pinned selection
 };
 
 #endif

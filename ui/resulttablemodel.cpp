@@ -3,6 +3,7 @@
 
 #include "core/count/numberformat.h"
 #include "core/count/tablekind.h"
+#include "core/view/comparison.h"
 #include "core/view/resultview.h"
 
 #include <QFont>
@@ -18,16 +19,60 @@ ResultTableModel::ResultTableModel(StatKind kind, QObject* parent)
 const StatTable& ResultTableModel::table() const
 {
     static const StatTable none;
-    return view ? view->choiceTable(tableKindOf, RowOrder::Value) : none;
+    if (!view)
+        return none;
+    return comparison ? comparedRows : view->choiceTable(tableKindOf, RowOrder::Value);
 }
 
-void ResultTableModel::setView(std::shared_ptr<const ResultView> shown)
+const ComparisonTable* ResultTableModel::compared() const
+{
+    return view && comparison ? &comparison->tables[size_t(tableKindOf)] : nullptr;
+}
+
+QStringList ResultTableModel::pinNames() const
+{
+    return compared() ? comparison->names : QStringList();
+}
+
+void ResultTableModel::tabulateCompared()
+{
+    std::vector<StatRow> rows;
+    std::vector<double> meanShare;
+    for (const ComparisonRow& pinned : compared()->rows) {
+        StatRow row{pinned.label, pinned.key, 0, 0, pinned.id};
+        double shares = 0;
+        for (size_t s = 0; s < pinned.pictures.size(); ++s) {
+            row.count += pinned.pictures[s];
+            row.percent = std::max(row.percent, pinned.percent[s]);
+            shares += double(pinned.percent[s]);
+        }
+        rows.push_back(row);
+        meanShare.push_back(shares);
+    }
+    comparedRows.setRows(std::move(rows));
+    std::vector<int> order(meanShare.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return meanShare[size_t(a)] > meanShare[size_t(b)]; });
+    shareRank.assign(order.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i)
+        shareRank[size_t(order[i])] = int(i);
+}
+
+void ResultTableModel::setView(std::shared_ptr<const ResultView> shown,
+                               std::shared_ptr<const Comparison> pinned)
 {
     beginResetModel();
     view = std::move(shown);
+    comparison = std::move(pinned);
     shareRank.clear();
     rowOfIds.clear();
     largestShare = 0;
+    if (compared())
+        tabulateCompared();
+    else
+        comparedRows.clear();
     const StatTable& byValue = table();
     for (unsigned i = 0; i < byValue.rowCount(); ++i) {
         const StatRow& row = *byValue.row(i);
@@ -37,8 +82,9 @@ void ResultTableModel::setView(std::shared_ptr<const ResultView> shown)
         // The bars are scaled to the largest share, so that small shares still tell apart.
         largestShare = std::max(largestShare, double(row.percent));
     }
-    shareRank.assign(byValue.rowCount(), 0);
-    if (view) {
+    if (!compared())
+        shareRank.assign(byValue.rowCount(), 0);
+    if (view && !compared()) {
         const StatTable& byShare = view->choiceTable(tableKindOf, RowOrder::Share);
         for (unsigned i = 0; i < byShare.rowCount(); ++i) {
             const int row = rowOfId(byShare.row(i)->id);
@@ -66,7 +112,22 @@ int ResultTableModel::rowCount(const QModelIndex& parent) const
 
 int ResultTableModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : 3;
+    if (parent.isValid())
+        return 0;
+    return compared() ? 1 + 2 * int(comparison->names.size()) : 3;
+}
+
+QVariant ResultTableModel::comparedData(const QModelIndex& index, int role) const
+{
+    const ComparisonRow& row = compared()->rows[size_t(index.row())];
+    const size_t s = size_t(index.column() - 1) / 2;
+    const bool pictures = index.column() % 2 == 1;
+    if (role == Qt::ToolTipRole) {
+        return tr("%1: %2 pictures, %3 %")
+            .arg(comparison->names.value(qsizetype(s)), QLocale().toString(row.pictures[s]),
+                 percentText(row.percent[s]));
+    }
+    return pictures ? QLocale().toString(row.pictures[s]) : percentText(row.percent[s]);
 }
 
 QVariant ResultTableModel::data(const QModelIndex& index, int role) const
@@ -75,6 +136,8 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const StatRow& row = *table().row(unsigned(index.row()));
     const int column = index.column();
+    if (compared() && column > 0 && (role == Qt::DisplayRole || role == Qt::ToolTipRole))
+        return comparedData(index, role);
     switch (role) {
     case Qt::DisplayRole:
         if (column == 0)
@@ -112,15 +175,23 @@ QVariant ResultTableModel::data(const QModelIndex& index, int role) const
 
 QVariant ResultTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section > 2)
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
         return QVariant();
     if (role == Qt::TextAlignmentRole)
         return section == 0 ? QVariant() : QVariant(int(Qt::AlignCenter));
+    // A compared column names its selection, shortened; its tool tip has it whole.
+    const QString pin =
+        compared() && section > 0 ? comparison->names.value(qsizetype(section - 1) / 2) : QString();
+    if (role == Qt::ToolTipRole && !pin.isEmpty())
+        return (section % 2 == 1 ? tr("Pictures of %1") : tr("Share of the pictures of %1"))
+            .arg(pin);
     if (role != Qt::DisplayRole)
         return QVariant();
     if (section == 0)
         return QString::fromUtf8(tableKind(tableKindOf).valueHeading);
-    return section == 1 ? tr("Pictures") : tr("%");
+    if (!pin.isEmpty() && section % 2 == 1)
+        return pin.size() > 16 ? pin.left(15) + QChar(0x2026) : pin;
+    return section % 2 == 1 ? tr("Pictures") : tr("%");
 }
 
 OrderedRowsModel::OrderedRowsModel(ResultTableModel* rows, bool byShare, QObject* parent)

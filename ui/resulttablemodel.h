@@ -3,6 +3,7 @@
 #define LENSTALLY_RESULTTABLEMODEL_H
 
 #include "core/count/statkind.h"
+#include "core/count/stattable.h"
 #include "ui/sharebardelegate.h"
 
 #include <QAbstractTableModel>
@@ -11,12 +12,15 @@
 #include <memory>
 #include <vector>
 
+struct Comparison;
+struct ComparisonTable;
 class ResultView;
 class StatTable;
 
 // One table of a ResultView as a list: a row per value in value order, the columns value,
 // pictures and share. Every tab's lists and chart read such a model; the list by share
-// sorts it by ShareRankRole (the view's share order, ties and all).
+// sorts it by ShareRankRole (the view's share order, ties and all). With pinned selections
+// it shows their comparison instead: the value, then pictures and share per selection.
 class ResultTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -35,11 +39,18 @@ public:
 
     ResultTableModel(StatKind kind, QObject* parent = nullptr);
 
-    // Shows the kind's rows to choose from in view; null shows none.
-    void setView(std::shared_ptr<const ResultView> view);
+    // Shows the kind's rows to choose from in view, or with pinned the selections it
+    // compares side by side; a null view shows none.
+    void setView(std::shared_ptr<const ResultView> view,
+                 std::shared_ptr<const Comparison> pinned = nullptr);
     StatKind kind() const { return tableKindOf; }
-    // The table in value order, for the chart; empty without a view.
+    // The table in value order, for the chart; empty without a view. Compared, a row's
+    // count is its pictures in all the selections and its share the largest of theirs.
     const StatTable& table() const;
+    // The kind's table of the comparison, its rows those of table(); null when not compared.
+    const ComparisonTable* compared() const;
+    // The compared selections' names; empty when not compared.
+    QStringList pinNames() const;
     // The model row of a row id; -1 for none.
     int rowOfId(int id) const;
     // A row's label as shown ("Unknown" included).
@@ -52,8 +63,15 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
+    // A cell of a compared table.
+    QVariant comparedData(const QModelIndex& index, int role) const;
+    // Fills the compared rows and their share ranks (by the mean share, ties in value order).
+    void tabulateCompared();
+
     StatKind tableKindOf;
     std::shared_ptr<const ResultView> view;
+    std::shared_ptr<const Comparison> comparison;
+    StatTable comparedRows;     // with a comparison: its rows as one table
     std::vector<int> shareRank; // by model row
     std::vector<int> rowOfIds;  // by row id
     double largestShare = 0;

@@ -5,8 +5,10 @@
 #include "core/count/tablekind.h"
 #include "core/session/analysissession.h"
 #include "core/view/candidates.h"
+#include "core/view/comparison.h"
 #include "core/view/resultview.h"
 #include "ui/insightstab.h"
+#include "ui/pinbar.h"
 #include "ui/plannerview.h"
 #include "ui/resulttablemodel.h"
 #include "ui/rowpicturesdialog.h"
@@ -32,8 +34,17 @@ ResultTabs::ResultTabs(Ui::MainWindow* form, AnalysisSession* session, QWidget* 
     // The selection's line comes under the outcome line, which keeps the analysis's numbers.
     selectionBar = new SelectionBar(ui->centralWidget);
     selectionBar->setObjectName(QStringLiteral("selectionBar"));
-    ui->verticalLayout->insertWidget(ui->verticalLayout->indexOf(ui->tabWidget), selectionBar);
+    // Compare and the pins at its right, in the room the line keeps while it is hidden.
+    pinBar = new PinBar(ui->centralWidget);
+    pinBar->setObjectName(QStringLiteral("pinBar"));
+    auto* row = new QHBoxLayout;
+    row->addWidget(selectionBar, 1);
+    row->addWidget(pinBar);
+    ui->verticalLayout->insertLayout(ui->verticalLayout->indexOf(ui->tabWidget), row);
     connect(selectionBar, &SelectionBar::showAllRequested, this, &ResultTabs::showAllPictures);
+    connect(pinBar, &PinBar::compareRequested, this, &ResultTabs::pinSelection);
+    connect(pinBar, &PinBar::removeRequested, this, &ResultTabs::removePin);
+    connect(pinBar, &PinBar::clearRequested, this, &ResultTabs::clearPins);
     showAllKey = new QShortcut(QKeySequence(Qt::Key_Escape), window);
     showAllKey->setEnabled(false);
     connect(showAllKey, &QShortcut::activated, this, &ResultTabs::showAllPictures);
@@ -91,6 +102,7 @@ void ResultTabs::addPlanner()
         if (part && !plannerView->candidateTexts().contains(part->candidate.text))
             chosen.setPlanPart(std::nullopt);
         planCandidates();
+        compare();
         applySelection();
     });
     // What would a candidate not have covered: a part of its bar narrows every table.
@@ -178,7 +190,8 @@ void ResultTabs::setUpLists(StatKind kind)
 {
     Lists& shown = lists[size_t(kind)];
     // Every list's "%" column shows its share as a bar as well.
-    auto* shareBars = new ShareBarDelegate(this);
+    if (!shareBars)
+        shareBars = new ShareBarDelegate(this);
     for (QTreeView* list : {shown.byValue, shown.byShare}) {
         list->setModel(new OrderedRowsModel(shown.model, list == shown.byShare, list));
         list->setItemDelegateForColumn(2, shareBars);
@@ -194,10 +207,39 @@ void ResultTabs::setUpLists(StatKind kind)
         // has it whole).
         QHeaderView* header = list->header();
         header->setStretchLastSection(false);
-        header->setSectionResizeMode(0, QHeaderView::Stretch);
-        header->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-        header->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+        fitColumns(list);
         list->setTextElideMode(Qt::ElideMiddle);
+    }
+}
+
+void ResultTabs::fitColumns(QTreeView* list) const
+{
+    QHeaderView* header = list->header();
+    if (!comparison) {
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        list->setItemDelegateForColumn(2, shareBars);
+        return;
+    }
+    // Compared, plain numbers as wide as the widest can be, their headings cut (whole in
+    // their tool tips), so that four selections leave the values room.
+    list->setItemDelegateForColumn(2, nullptr);
+    const QFontMetrics fm = list->fontMetrics();
+    const int width =
+        std::max(fm.horizontalAdvance(QStringLiteral("100.00")),
+                 fm.horizontalAdvance(QLocale().toString(view ? view->pictures().counted : 0))) +
+        fm.averageCharWidth() * 2;
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column) {
+        // A selection's name over its pictures, as much as fits in some fifteen letters.
+        const int named =
+            column % 2 == 1
+                ? std::min(header->fontMetrics().horizontalAdvance(
+                               list->model()->headerData(column, Qt::Horizontal).toString()),
+                           fm.averageCharWidth() * 15)
+                : 0;
+        header->resizeSection(column, std::max(width, named + fm.averageCharWidth() * 2));
     }
 }
 
@@ -213,7 +255,11 @@ void ResultTabs::clear()
         shown.model->setView(nullptr);
     }
     insightsTab->clear();
+    insightsTab->setPinned({}, {});
+    plannerView->setPinnedPlans({}, {});
     plannerView->setPlans({});
+    comparison.reset();
+    pinBar->compareButton()->setEnabled(false);
     if (weekHours)
         weekHours->setCounts({});
 }
@@ -231,6 +277,8 @@ void ResultTabs::showResult()
             library << lens.label;
     }
     plannerView->setLibrary(library);
+    // The pins of the last run name rows by their labels: the same selections of this one.
+    compare();
     applySelection();
     // The answer first, what the tables add up to; later runs keep the tab the user chose.
     if (!shownOnce)
@@ -268,7 +316,8 @@ void ResultTabs::chooseRows(StatKind kind)
     for (int id : shown.chosenIds) {
         const int row = shown.model->rowOfId(id);
         if (row >= 0)
-            rows.select(shown.model->index(row, 0), shown.model->index(row, 2));
+            rows.select(shown.model->index(row, 0),
+                        shown.model->index(row, shown.model->columnCount() - 1));
     }
     for (QTreeView* list : {shown.byValue, shown.byShare}) {
         const auto* ordered = static_cast<const QSortFilterProxyModel*>(list->model());
@@ -329,14 +378,87 @@ void ResultTabs::applySelection(int changedKind)
         // A list's own rows count the pictures of the other tables' parts only, so the list
         // whose rows were just chosen stays as it is; its twin follows its choice.
         if (kind != changedKind)
-            lists[size_t(kind)].model->setView(view);
+            lists[size_t(kind)].model->setView(view, comparison);
+        for (QTreeView* list : {lists[size_t(kind)].byValue, lists[size_t(kind)].byShare}) {
+            if (comparison || listsCompared)
+                fitColumns(list);
+        }
+        // Compared, one list in value order across the tab: room for four selections.
+        lists[size_t(kind)].byShare->setVisible(!comparison);
         chooseRows(StatKind(kind));
     }
+    listsCompared = bool(comparison);
+    // Pinned, the selections' figures stand in place of those of the one in sight.
+    QStringList names;
+    std::vector<const Insights*> insights;
+    std::vector<std::vector<CandidatePlan>> plans;
+    for (size_t s = 0; comparison && s < comparison->views.size(); ++s) {
+        names << comparison->names.value(qsizetype(s));
+        insights.push_back(&comparison->views[s]->insights());
+        plans.push_back(comparison->views[s]->plans());
+    }
     insightsTab->setInsights(view->insights());
+    insightsTab->setPinned(names, insights);
+    plannerView->setPinnedPlans(names, plans);
     plannerView->setPlans(view->plans());
+    pinBar->compareButton()->setEnabled(true);
     if (weekHours)
         weekHours->setCounts(weekHourCounts(*view));
     const SelectedPictures& pictures = view->pictures();
     selectionBar->showSelection(chosen, pictures.selected, pictures.counted);
     showAllKey->setEnabled(!chosen.isEmpty());
+}
+
+void ResultTabs::pinSelection()
+{
+    if (!view || session->isRunning())
+        return;
+    const QString name = selectionName(chosen);
+    if (std::find(pinned.begin(), pinned.end(), chosen) != pinned.end()) {
+        pinBar->showMessage(tr("Already pinned: %1").arg(name));
+        return;
+    }
+    if (int(pinned.size()) >= maxPins) {
+        pinBar->showMessage(
+            tr("Up to %1 selections side by side: remove a pin first.").arg(maxPins));
+        return;
+    }
+    pinned.push_back(chosen);
+    pinNames << name;
+    compare();
+    applySelection();
+}
+
+void ResultTabs::removePin(int index)
+{
+    if (index < 0 || size_t(index) >= pinned.size())
+        return;
+    pinned.erase(pinned.begin() + index);
+    pinNames.removeAt(index);
+    compare();
+    if (view && !session->isRunning())
+        applySelection();
+}
+
+void ResultTabs::clearPins()
+{
+    pinned.clear();
+    pinNames.clear();
+    compare();
+    if (view && !session->isRunning())
+        applySelection();
+}
+
+void ResultTabs::compare()
+{
+    comparison.reset();
+    std::vector<int> pictures;
+    if (view && !pinned.empty() && !session->isRunning()) {
+        // Every row stays in the lists, so that the next selection can be chosen there.
+        comparison =
+            std::make_shared<const Comparison>(compareSelections(*view, pinNames, pinned, true));
+        for (const auto& selected : comparison->views)
+            pictures.push_back(selected->pictures().selected);
+    }
+    pinBar->setPins(pinNames, pictures);
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 class AnalysisSession;
+struct Comparison;
+class PinBar;
 class InsightsTab;
 class PlannerView;
 class QItemSelectionModel;
@@ -22,6 +24,7 @@ class QWidget;
 class ResultTableModel;
 class ResultView;
 class SelectionBar;
+class ShareBarDelegate;
 class TableChart;
 class WeekHourMap;
 
@@ -52,6 +55,14 @@ public:
     const std::shared_ptr<const ResultView>& shownView() const { return view; }
     // The Planner tab, whose candidates the window remembers.
     PlannerView* planner() const { return plannerView; }
+    // The pinned selections: Compare's button and the pins, after the views in the
+    // keyboard order.
+    PinBar* pins() const { return pinBar; }
+    // Unpins every selection (a new analysis of other folders).
+    void clearPins();
+
+    // The most selections pinned at once.
+    static constexpr int maxPins = 4;
 
 private:
     // A table's model with its lists and chart.
@@ -69,6 +80,8 @@ private:
     void addWeekHourMap();
     // Makes a kind's two lists show its model, choosable, with share bars.
     void setUpLists(StatKind kind);
+    // Fits a list's columns to its model: compared or not.
+    void fitColumns(QTreeView* list) const;
     // The title of a row's list: the table, the value with its unit and the pictures
     // ("Focal Length (35mm) 50 mm: 3 pictures").
     QString rowTitle(StatKind kind, const QString& label, int pictures) const;
@@ -88,6 +101,11 @@ private:
     void addPlanner();
     // The view with the Planner's candidates, read against the result's library.
     void planCandidates();
+    // Pins the selection in sight as a column of every table, up to maxPins.
+    void pinSelection();
+    void removePin(int index);
+    // Compares the pinned selections over the result in sight; none: no comparison.
+    void compare();
 
     Ui::MainWindow* ui;
     AnalysisSession* session;
@@ -102,6 +120,12 @@ private:
     bool shownOnce = false; // a result was shown since the window opened
     bool refilling = false; // the lists are being refilled: their selection is not the user's
     WeekHourMap* weekHours = nullptr; // on the Hour tab
+    PinBar* pinBar;
+    ShareBarDelegate* shareBars = nullptr; // the "%" columns' bars, for every list
+    bool listsCompared = false;            // the lists' columns are fitted to a comparison
+    std::vector<Selection> pinned; // by the rows' labels, so a new run of the folders keeps them
+    QStringList pinNames;
+    std::shared_ptr<const Comparison> comparison; // of the pinned selections; null without
 };
 
 #endif

@@ -7,6 +7,7 @@
 #include "core/count/stattable.h"
 #include "core/count/tablekind.h"
 #include "core/session/analysisresult.h"
+#include "core/view/comparison.h"
 #include "ui/resulttablemodel.h"
 
 #include <QHelpEvent>
@@ -55,7 +56,14 @@ void TableChart::setModel(const ResultTableModel* rows)
     if (model)
         disconnect(model, nullptr, this, nullptr);
     model = rows;
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { setTable(model->table()); });
+    connect(model, &QAbstractItemModel::modelReset, this, &TableChart::showModel);
+    showModel();
+}
+
+void TableChart::showModel()
+{
+    pinned = model->compared();
+    pinNames = model->pinNames();
     setTable(model->table());
 }
 
@@ -63,21 +71,33 @@ void TableChart::setLeftOut(std::vector<qint64> keys)
 {
     leftOut = std::move(keys);
     if (model)
-        setTable(model->table());
+        showModel();
 }
 
 void TableChart::setTable(const StatTable& table)
 {
     bars.clear();
     largest = 0;
+    largestShare = 0;
     leftOutLine = leftOutNote(table, leftOut);
+    // Compared, the model's table has the comparison's rows, in its order.
+    const bool compared = pinned && pinned->rows.size() == table.rowCount();
     for (const unsigned i : chartOrder(table, kind)) {
         const StatRow& row = *table.row(i);
         if (leftOutOfScale(row.key, leftOut))
             continue;
-        bars.push_back({displayLabel(kind, row.label), row.key, row.count, row.percent, row.id});
+        bars.push_back(
+            {displayLabel(kind, row.label), row.key, row.count, row.percent, row.id, {}, {}});
         largest = std::max(largest, row.count);
+        if (compared) {
+            bars.back().counts = pinned->rows[i].pictures;
+            bars.back().shares = pinned->rows[i].percent;
+            largestShare = std::max(largestShare, row.percent);
+        }
     }
+    if (!compared)
+        pinNames.clear();
+    pinRects.assign(bars.size() * size_t(pinNames.size()), QRect());
     hasAxis = chartForm(kind) == ChartForm::LogAxis && tableAxis(table, &axis, leftOut);
     barRects.assign(bars.size(), QRect());
     update();
@@ -105,10 +125,11 @@ void TableChart::paintEvent(QPaintEvent*)
         painter.drawText(area, Qt::AlignCenter, tr("No pictures"));
         return;
     }
+    const QRect plotted = pinNames.isEmpty() ? area : paintLegend(painter, area);
     if (chartForm(kind) == ChartForm::Ranked)
-        paintRanked(painter, area);
+        paintRanked(painter, plotted);
     else
-        paintColumns(painter, area);
+        paintColumns(painter, plotted);
 }
 
 void TableChart::paintColumns(QPainter& painter, const QRect& area)
@@ -128,7 +149,9 @@ void TableChart::paintColumns(QPainter& painter, const QRect& area)
            false};
     // The largest count over the plot, the axis labels below it.
     painter.setPen(p.text);
-    painter.drawText(area.left(), area.top() + fm.ascent(), picturesText(largest));
+    painter.drawText(area.left(), area.top() + fm.ascent(),
+                     pinNames.isEmpty() ? picturesText(largest)
+                                        : percentText(largestShare) + QStringLiteral(" %"));
     painter.drawText(area.adjusted(0, 0, 0, fm.height() - area.height()),
                      Qt::AlignRight | Qt::AlignTop, leftOutLine);
     p.plot = area.adjusted(0, fm.height() + 2, 0, -(fm.height() + 4));
@@ -153,6 +176,11 @@ void TableChart::paintColumns(QPainter& painter, const QRect& area)
 
 void TableChart::drawBar(Plot& p, size_t i, int centre, int width)
 {
+    if (!pinNames.isEmpty()) {
+        drawGroup(p.painter, i, QRect(centre - width / 2, p.plot.top(), width, p.plot.height()),
+                  true);
+        return;
+    }
     // Never thinner than a bar one can see and point at.
     const int h =
         std::max(minimumBar, int(double(bars[i].count) / largest * p.plot.height() + 0.5));
@@ -187,10 +215,12 @@ void TableChart::paintOnAxis(Plot& p)
             drawLabel(p, valueText(kind, tickLabel(kind, key)), x);
         }
     }
+    // Compared, a column of each selection side by side around the value's place.
+    const int across = std::max(1, int(pinNames.size()));
     for (size_t i = 0; i < bars.size(); ++i) {
         if (bars[i].key > 0)
             drawBar(p, i, plot.left() + int(axis.position(bars[i].key) * p.knownWidth),
-                    p.columnWidth);
+                    p.columnWidth * across);
     }
     if (!p.unknown)
         return;
@@ -201,7 +231,7 @@ void TableChart::paintOnAxis(Plot& p)
     }
     const int centre =
         bars.size() > 1 ? knownRight + (plot.width() - p.knownWidth) / 2 : plot.center().x();
-    drawBar(p, bars.size() - 1, centre, p.columnWidth * 3);
+    drawBar(p, bars.size() - 1, centre, p.columnWidth * std::max(3, across));
     drawLabel(p,
               p.fm.elidedText(bars.back().label, Qt::ElideRight,
                               std::max(plot.width() - p.knownWidth, p.fm.height() * 3)),
@@ -231,7 +261,10 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
     const QFontMetrics fm = fontMetrics();
     const QColor text = palette().color(QPalette::Text);
     const QColor bar = palette().color(QPalette::Highlight);
-    const int pitch = fm.height() + fm.height() / 3;
+    // Compared, a thin bar per selection in each row, their shares in the tool tips.
+    const int across = int(pinNames.size());
+    const int pitch = across ? across * std::max(minimumBar, fm.height() / 2) + fm.height() / 3
+                             : fm.height() + fm.height() / 3;
     const int rows = std::max(1, area.height() / pitch);
     int labelWidth = 0;
     for (size_t i = 0; i < bars.size() && int(i) < rows; ++i)
@@ -251,6 +284,12 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
         painter.drawText(QRect(area.left(), top, labelWidth, pitch),
                          Qt::AlignVCenter | Qt::AlignLeft,
                          fm.elidedText(bars[i].label, Qt::ElideMiddle, labelWidth));
+        if (across) {
+            drawGroup(painter, i,
+                      QRect(barLeft, top + fm.height() / 6, barSpan, pitch - fm.height() / 3),
+                      false);
+            continue;
+        }
         const int w = std::max(minimumBar, int(double(bars[i].count) / largest * barSpan + 0.5));
         const QRect r(barLeft, top + pitch / 6, w, pitch - pitch / 3);
         painter.fillRect(r, bar);
@@ -259,6 +298,67 @@ void TableChart::paintRanked(QPainter& painter, const QRect& area)
                          Qt::AlignVCenter | Qt::AlignLeft,
                          percentText(bars[i].percent) + QStringLiteral(" %"));
     }
+}
+
+void TableChart::drawGroup(QPainter& painter, size_t i, const QRect& room, bool across)
+{
+    const Bar& bar = bars[i];
+    const int n = int(bar.shares.size());
+    QRect group;
+    for (int s = 0; s < n; ++s) {
+        const double part = largestShare > 0 ? double(bar.shares[size_t(s)]) / largestShare : 0;
+        QRect r;
+        if (bar.counts[size_t(s)] > 0 && across) {
+            const int w = std::max(2, room.width() / n);
+            const int h = std::max(minimumBar, int(part * room.height() + 0.5));
+            r = QRect(room.left() + s * w, room.bottom() - h + 1, w, h);
+        } else if (bar.counts[size_t(s)] > 0) {
+            const int h = std::max(2, room.height() / n);
+            const int w = std::max(minimumBar, int(part * room.width() + 0.5));
+            r = QRect(room.left(), room.top() + s * h, w, std::max(1, h - 1));
+        }
+        pinRects[i * size_t(n) + size_t(s)] = r;
+        if (r.isEmpty())
+            continue;
+        painter.fillRect(r, QColor(QString::fromLatin1(comparisonColour(size_t(s)))));
+        group = group.united(r);
+    }
+    barRects[i] = group;
+}
+
+QRect TableChart::paintLegend(QPainter& painter, const QRect& area)
+{
+    const QFontMetrics fm = fontMetrics();
+    const int box = std::max(4, fm.ascent() - 2);
+    const int gap = fm.averageCharWidth();
+    const int room = area.width() / int(pinNames.size()) - box - 3 * gap;
+    int x = area.left();
+    painter.setPen(palette().color(QPalette::Text));
+    for (qsizetype s = 0; s < pinNames.size(); ++s) {
+        painter.fillRect(QRect(x, area.top() + (fm.height() - box) / 2, box, box),
+                         QColor(QString::fromLatin1(comparisonColour(size_t(s)))));
+        x += box + gap / 2;
+        const QString name = fm.elidedText(pinNames[s], Qt::ElideMiddle, std::max(room, gap));
+        painter.drawText(x, area.top() + fm.ascent(), name);
+        x += fm.horizontalAdvance(name) + 2 * gap;
+    }
+    return area.adjusted(0, fm.height() + 2, 0, 0);
+}
+
+QString TableChart::barTip(size_t i, int s) const
+{
+    const Bar& b = bars[i];
+    if (pinNames.isEmpty())
+        return tr("%1: %2, %3 %")
+            .arg(valueText(kind, b.label), picturesText(b.count), percentText(b.percent));
+    QStringList lines{valueText(kind, b.label)};
+    for (int p = 0; p < int(b.counts.size()); ++p) {
+        if (s < 0 || s == p)
+            lines << tr("%1: %2, %3 %")
+                         .arg(pinNames.value(p), picturesText(b.counts[size_t(p)]),
+                              percentText(b.shares[size_t(p)]));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 QRect TableChart::barRect(int rowId) const
@@ -288,12 +388,14 @@ bool TableChart::event(QEvent* event)
         auto* help = static_cast<QHelpEvent*>(event);
         const int i = barAt(help->pos());
         if (i >= 0) {
-            const Bar& b = bars[size_t(i)];
-            QToolTip::showText(
-                help->globalPos(),
-                tr("%1: %2, %3 %")
-                    .arg(valueText(kind, b.label), picturesText(b.count), percentText(b.percent)),
-                this);
+            // Compared: the selection whose bar is under the pointer, else all of them.
+            int under = -1;
+            const size_t n = size_t(pinNames.size());
+            for (size_t s = 0; s < n; ++s) {
+                if (pinRects[size_t(i) * n + s].contains(help->pos()))
+                    under = int(s);
+            }
+            QToolTip::showText(help->globalPos(), barTip(size_t(i), under), this);
         } else {
             QToolTip::hideText();
             event->ignore();

@@ -9,17 +9,20 @@
 #include <QFontMetrics>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
 
+struct ComparisonTable;
 class ResultTableModel;
 class StatTable;
 
 // The chart of one table above its lists: bars of the picture count per value. Numeric
 // values stand where they lie on a logarithmic axis, the unknown row apart at the right;
 // years in order; cameras and lenses as ranked bars, as many as fit. Drawn in the
-// window's palette.
+// window's palette; a model comparing selections draws a bar per selection in its colour,
+// by its share, under a legend.
 class TableChart : public QWidget
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ public:
 
     // Draws the table of a list's model, again whenever the model is reset.
     void setModel(const ResultTableModel* rows);
+    // The selections compared, as the legend names them; empty when not compared.
+    const QStringList& legend() const { return pinNames; }
     // Copies what the chart shows from the table (any order); empty for no rows.
     void setTable(const StatTable& table);
     void clear();
@@ -62,6 +67,9 @@ private:
         int count = 0;
         float percent = 0;
         int id = 0; // the row's id in its table
+        // Compared: the pictures and share of each selection.
+        std::vector<int> counts;
+        std::vector<float> shares;
     };
     // What one paint of the columns shares: the painter, fonts, colours and the plot.
     struct Plot
@@ -81,6 +89,14 @@ private:
     // Columns in the table's order, one slot each.
     void paintInOrder(Plot& p);
     void drawBar(Plot& p, size_t i, int centre, int width);
+    // Compared: a bar per selection side by side in the width (across or, ranked, down).
+    void drawGroup(QPainter& painter, size_t i, const QRect& room, bool across);
+    // The selections' colours and names in a line; the room left under it.
+    QRect paintLegend(QPainter& painter, const QRect& area);
+    // Shows the model's table, and its comparison where it has one.
+    void showModel();
+    // The tool tip of bar i, or of selection s's bar of it (-1: the whole row).
+    QString barTip(size_t i, int s) const;
     void drawLabel(Plot& p, const QString& label, int centre) const;
     void paintRanked(QPainter& painter, const QRect& area);
     // The bar under a point, for its tool tip; -1 for none.
@@ -93,6 +109,10 @@ private:
     bool hasAxis = false;
     int largest = 0;
     std::vector<QRect> barRects; // where the last paint put each bar
+    const ComparisonTable* pinned = nullptr;
+    QStringList pinNames;
+    float largestShare = 0;
+    std::vector<QRect> pinRects; // compared: bar i's selection s at i * selections + s
     std::vector<qint64> leftOut; // keys off the scale
     QString leftOutLine;
 };

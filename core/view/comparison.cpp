@@ -3,7 +3,32 @@
 
 #include "core/count/tablekind.h"
 
+#include <iterator>
 #include <unordered_map>
+
+QString selectionName(const Selection& selection)
+{
+    if (selection.isEmpty())
+        return QStringLiteral("All pictures");
+    QStringList terms;
+    for (int k = 0; k < StatKindCount; ++k) {
+        for (const QString& label : selection.labels(StatKind(k)))
+            terms << selectionKindName(StatKind(k)) + QLatin1Char('=') + label;
+    }
+    QString name = terms.join(QLatin1Char('&'));
+    if (const std::optional<PlanPart>& part = selection.planPart()) {
+        const QString plan =
+            part->candidate.text + QStringLiteral(": ") + planClassTitle(part->kind).toLower();
+        name = name.isEmpty() ? plan : name + QStringLiteral(" (") + plan + QLatin1Char(')');
+    }
+    return name;
+}
+
+const char* comparisonColour(size_t series)
+{
+    static const char* const colours[] = {"#2a5d9f", "#d9822b", "#3f9d5a", "#8e5fb5"};
+    return colours[series % std::size(colours)];
+}
 
 QStringList Comparison::unmatchedLines() const
 {
@@ -19,7 +44,7 @@ QStringList Comparison::unmatchedLines() const
 }
 
 Comparison compareSelections(const ResultView& view, const QStringList& names,
-                             const std::vector<Selection>& selections)
+                             const std::vector<Selection>& selections, bool everyRow)
 {
     Comparison comparison;
     comparison.names = names;
@@ -43,6 +68,7 @@ Comparison compareSelections(const ResultView& view, const QStringList& names,
             ComparisonRow row;
             row.label = displayLabel(kind, source.label);
             row.key = source.key;
+            row.id = source.id;
             bool any = false;
             for (size_t s = 0; s < n; ++s) {
                 const auto found = byId[s].find(source.id);
@@ -51,7 +77,7 @@ Comparison compareSelections(const ResultView& view, const QStringList& names,
                 row.percent.push_back(has ? found->second->percent : 0.0f);
                 any = any || has;
             }
-            if (any)
+            if (any || everyRow)
                 table.rows.push_back(std::move(row));
         }
     }

@@ -19,6 +19,7 @@ struct ComparisonRow
 {
     QString label;              // as the tables print it
     qint64 key = 0;             // the table's key, for the charts
+    int id = 0;                 // the row's id in the result's table
     std::vector<int> pictures;  // per selection; 0 where it has none
     std::vector<float> percent; // per selection, of its pictures
 };
@@ -43,9 +44,18 @@ struct Comparison
     QStringList unmatchedLines() const;
 };
 
+// A selection as --compare takes it: "year=2023", "camera=A&lens=B" (one term per label,
+// tables in StatKind order), a plan's part added as " (70-200 f/4: too long)"; "All
+// pictures" for an empty one.
+QString selectionName(const Selection& selection);
+
+// The colour of a selection's bars ("#2a5d9f"), by its place; told apart also in grey.
+const char* comparisonColour(size_t series);
+
 // The selections (named as written) compared over the result that view shows, each
-// among all its counted pictures.
+// among all its counted pictures. With everyRow, the tables keep the rows no selection
+// has, at 0 (to be chosen from).
 Comparison compareSelections(const ResultView& view, const QStringList& names,
-                             const std::vector<Selection>& selections);
+                             const std::vector<Selection>& selections, bool everyRow = false);
 
 #endif
