@@ -23,7 +23,8 @@ bool FileListExporter::write()
 bool FileListExporter::writeTo(QIODevice* device)
 {
     QByteArray bytes("path,outcome,make,model,lens,focal_length,focal_length_35mm,"
-                     "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages");
+                     "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages,"
+                     "rating,rating_from");
     bytes += selectedFiles ? ",selected\r\n" : "\r\n";
     const int count = std::min(int(paths.size()), records.size());
     for (int i = 0; i < count; ++i) {
@@ -41,6 +42,7 @@ bool FileListExporter::writeTo(QIODevice* device)
             line += CSVExporter::field(text);
         }
         line += QLatin1Char(',') + QString::number(l.messages);
+        line += QLatin1Char(',') + l.rating + QLatin1Char(',') + l.ratingFrom;
         if (selectedFiles) {
             line += QLatin1Char(',');
             if (l.outcome == PictureOutcome::Counted && size_t(i) < selectedFiles->size())

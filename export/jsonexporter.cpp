@@ -78,7 +78,7 @@ void maxApertureObject(JsonWriter& json, const LensRange& r)
 }
 
 // One lens of "insights": its usage, its own range and largest apertures; null where unknown.
-void lensObject(JsonWriter& json, const LensUsage& l)
+void lensObject(JsonWriter& json, const LensUsage& l, bool keepers)
 {
     const LensRange& r = l.range;
     json.beginObject(Layout::Inline).key("label").string(l.label).key("count").number(l.count);
@@ -106,6 +106,8 @@ void lensObject(JsonWriter& json, const LensUsage& l)
     numberOrNull(json.key("favourite35mm"), l.favourite35mm, tenthsNumber);
     used("widest", l.widest);
     numberOrNull(json.key("wideOpen"), l.wideOpen, percentNumber);
+    if (keepers)
+        numberOrNull(json.key("keepers"), l.keepers, percentNumber);
     json.end();
 }
 
@@ -151,7 +153,7 @@ void insightsObject(JsonWriter& json, const Insights& insights)
     json.key("implausible35mm").number(insights.implausible35mm);
     json.key("lenses").beginArray();
     for (const LensUsage& lens : insights.lenses)
-        lensObject(json, lens);
+        lensObject(json, lens, insights.rated);
     json.end().end();
 }
 
@@ -230,6 +232,10 @@ void settingsObject(JsonWriter& json, const ExportContext& context)
         json.key("makerNotes").boolean(true);
     if (request.countIncomplete)
         json.key("countIncomplete").boolean(true);
+    if (request.excludeRejected)
+        json.key("excludeRejected").boolean(true);
+    if (request.keeperRating != 1)
+        json.key("keeperRating").number(request.keeperRating);
     date(json, "takenFrom", request.takenFrom);
     date(json, "takenUntil", request.takenUntil);
     if (!request.exclude.isEmpty())
@@ -249,6 +255,8 @@ void totalsObject(JsonWriter& json, const ExportContext& context)
         json.key("pairDuplicates").number(outcomes.pairDuplicates);
     if (context.request.hasDateRange())
         json.key("outsideDates").number(outcomes.outsideDates);
+    if (context.request.excludeRejected)
+        json.key("rejected").number(outcomes.rejected);
     json.end();
 }
 

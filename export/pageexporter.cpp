@@ -78,6 +78,10 @@ QString optionsText(const AnalysisRequest& request)
         options << QStringLiteral("values from the maker notes");
     if (request.countIncomplete)
         options << QStringLiteral("incomplete pictures counted");
+    if (request.excludeRejected)
+        options << QStringLiteral("rejected pictures left out");
+    if (request.keeperRating != 1)
+        options << QStringLiteral("keepers from %1 stars").arg(request.keeperRating);
     if (request.hasDateRange()) {
         QString range = QStringLiteral("taken");
         if (request.takenFrom.isValid())
@@ -145,6 +149,7 @@ QString outcomesTable(const ExportContext& context)
         {"Unreadable", o.unreadable, true},
         {"Pair duplicates", o.pairDuplicates, context.request.pairsOnce},
         {"Outside the dates", o.outsideDates, context.request.hasDateRange()},
+        {"Rejected", o.rejected, context.request.excludeRejected},
     };
     QString text = QStringLiteral("<table class=\"outcomes\">\n<thead><tr><th scope=\"col\">"
                                   "Files</th><th scope=\"col\" class=\"num\">Number</th></tr>"

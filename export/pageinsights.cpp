@@ -64,14 +64,14 @@ QString lensTable(const Insights& insights)
     QString text =
         QStringLiteral("<h3>Lens usage</h3>\n<div class=\"scroll\">\n<table class=\"lenses\">\n"
                        "<thead><tr>");
-    const QStringList headings = lensUsageHeadings();
+    const QStringList headings = lensUsageHeadings(insights.rated);
     for (qsizetype c = 0; c < headings.size(); ++c) {
         text += QStringLiteral("<th scope=\"col\"") + QLatin1String(c ? " class=\"num\">" : ">") +
                 html(headings[c]) + QStringLiteral("</th>");
     }
     text += QStringLiteral("</tr></thead>\n<tbody>\n");
     for (const LensUsage& lens : insights.lenses) {
-        const QStringList cells = lensUsageCells(lens);
+        const QStringList cells = lensUsageCells(lens, insights.rated);
         text += QStringLiteral("<tr>");
         for (qsizetype c = 0; c < cells.size(); ++c) {
             // The favourite with its 35 mm value is the one long cell that may wrap.

@@ -264,6 +264,12 @@ std::vector<ReportOptionEntry> countingOptions()
                "Count pictures with at least one of focal length, f-number, ISO and exposure time; "
                "each value they lack counts as Unknown.",
                analysisSwitch<&AnalysisRequest::countIncomplete>),
+        toggle("exclude-rejected",
+               "Leave pictures rated as rejected (-1) out of every table and answer.",
+               analysisSwitch<&AnalysisRequest::excludeRejected>),
+        valued("keeper-rating", n,
+               "Count a picture rated at least N stars (1 to 5, default 1) as a keeper.",
+               number<&AnalysisRequest::keeperRating, 5>, Repeat::Once),
         valued("taken-from", "DATE", "Count only pictures taken on or after DATE (YYYY-MM-DD).",
                takenDate<&AnalysisRequest::takenFrom>, Repeat::Once),
         valued("taken-until", "DATE", "Count only pictures taken on or before DATE (YYYY-MM-DD).",

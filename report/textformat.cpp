@@ -78,9 +78,9 @@ QString insightsText(const Insights& insights)
     for (const QString& note : coverageNotes(insights))
         text += note + QLatin1Char('\n');
     text += QStringLiteral("\nLens usage\n");
-    QList<QStringList> rows{lensUsageHeadings()};
+    QList<QStringList> rows{lensUsageHeadings(insights.rated)};
     for (const LensUsage& lens : insights.lenses) {
-        QStringList cells = lensUsageCells(lens);
+        QStringList cells = lensUsageCells(lens, insights.rated);
         cells[0] = printableText(cells[0]);
         rows.append(cells);
     }

@@ -229,7 +229,11 @@ void TestCacheMoves::cacheOfTheLayoutBeforeKeepsItsEntries()
     QVERIFY(writeTree(root));
     QCOMPARE(cachedRun(cache, root, kPictures, true), "000");
     // As the layout before this one left it.
-    QVERIFY(runSql(cache, "DROP TABLE roots; PRAGMA user_version = 6"));
+    QString older = "DROP TABLE roots; PRAGMA user_version = 6;";
+    for (const char* column :
+         {"rating", "ratingfrom", "ratingnote", "sidecar", "screating", "scfrom", "scnote"})
+        older += QString(" ALTER TABLE files DROP COLUMN %1;").arg(column);
+    QVERIFY(runSql(cache, older.toUtf8().constData()));
     QCOMPARE(cachedRun(cache, root, kPictures, true), "111");
     // And it records the folders analysed again: a move is followed.
     const QString moved = dir.filePath("layout-moved");

@@ -830,7 +830,7 @@ void TestExport::exportSectionsByFormat()
         QCOMPARE(sections[kind].kind, std::optional<StatKind>(StatKind(kind)));
         QCOMPARE(sections[kind].table, &table(kind));
     }
-    QCOMPARE(sections.last().title, count == StatKindCount ? "Month" : "Camera");
+    QCOMPARE(sections.last().title, count == StatKindCount ? "Rating" : "Camera");
 }
 
 void TestExport::analysedPicturesExport()

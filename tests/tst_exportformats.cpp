@@ -219,10 +219,10 @@ void TestExportFormats::jsonSmallSet()
     // and null where a value is unknown.
     const LensRange zoomRange =
         recordedLensRange(24, 70, 2.8, 2.8, LensRangeSource::Specification, true);
-    LensUsage zoom{"Z \"24-70\"", 2,    66.67f, zoomRange, 240, 700,
-                   50.0f,         0.0f, 350,    560,       28,  100.0f};
-    LensUsage prime{"P", 1, 33.33f, {}, 500, 500, {}, {}, {}, {}, 18, {}};
-    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}, 1, 0, {}};
+    LensUsage zoom{"Z \"24-70\"", 2,   66.67f, zoomRange, 240,    700, 50.0f,
+                   0.0f,          350, 560,    28,        100.0f, {}};
+    LensUsage prime{"P", 1, 33.33f, {}, 500, 500, {}, {}, {}, {}, 18, {}, {}};
+    exporter.context.insights = {{{50, 500, 500}, {80, 240, 705}}, {zoom, prime}, 1, 0, {}, false};
     const QByteArray expected =
         "{\n"
         "  \"program\": \"Lenstally\",\n"
@@ -634,7 +634,7 @@ void TestExportFormats::jsonReadsBack()
     QCOMPARE(tablesRead.size(), StatKindCount);
     const QStringList kinds = {"focalLength",  "focalLength35mm", "aperture", "iso",
                                "exposureTime", "camera",          "lens",     "year",
-                               "hour",         "weekday",         "month"};
+                               "hour",         "weekday",         "month",    "rating"};
     for (int kind = 0; kind < StatKindCount; ++kind) {
         const QJsonObject read = tablesRead[kind].toObject();
         const ExportSection& section = exporter.sections[kind];
@@ -837,8 +837,8 @@ void TestExportFormats::pagePassesTidy()
     exporter.context.request.modelText = hostile[1];
     exporter.context.request.exceptModel = true;
     exporter.context.request.takenUntil = QDate(2024, 12, 31);
-    LensUsage lens{hostile[0], 3, 100.0f, {}, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f};
-    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0, {}};
+    LensUsage lens{hostile[0], 3, 100.0f, {}, 240, 1050, 33.33f, 33.33f, 500, {}, 40, 66.67f, {}};
+    exporter.context.insights = {{{50, 240, 500}, {80, 240, 1050}}, {lens}, 0, 0, {}, false};
     // A candidate's bar, its numbers and the lenses it replaces, with hostile texts.
     CandidatePlan plan;
     plan.candidate = {hostile[0], lensRangeFromName(QStringLiteral("70-200mm f/2.8"))};

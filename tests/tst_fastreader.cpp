@@ -64,8 +64,11 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("HEIF") << pictureBytes(Format::Heif, typical) << int(Taken);
     QTest::newRow("AVIF") << pictureBytes(Format::Avif, typical) << int(Taken);
     QTest::newRow("CR3") << pictureBytes(Format::Cr3, typical) << int(Taken);
-    QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
-    QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
+    // Their XMP holds a rating, which only Exiv2 reads.
+    QTest::newRow("CR3 camera layout, rated XMP")
+        << layoutBytes(Layout::Cr3Camera, typical) << int(Declined);
+    QTest::newRow("HEIF items, rated XMP")
+        << layoutBytes(Layout::HeifItems, typical) << int(Declined);
     // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
     QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
                                  << int(Declined);

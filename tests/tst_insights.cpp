@@ -52,6 +52,8 @@ private slots:
     void lensUsage();
     void lensJudgedByItsOwnRange_data();
     void lensJudgedByItsOwnRange();
+    void keepersPerLens_data();
+    void keepersPerLens();
     void picturesLeftOutOfTheCoverageAreCounted();
     void readingsFollowTrackedRows();
 };
@@ -180,6 +182,42 @@ void TestInsights::lensJudgedByItsOwnRange()
     for (const LensUsage& lens : ::lensUsage(readingsOf(readings)))
         got << lensUsageCells(lens).join(QLatin1Char('|'));
     QCOMPARE(got.join(QStringLiteral("; ")), expected);
+}
+
+void TestInsights::keepersPerLens_data()
+{
+    QTest::addColumn<QString>("lensRatings"); // lens:rating[p] words; "p" a Lightroom pick
+    QTest::addColumn<int>("keeperRating");
+    QTest::addColumn<QString>("expected"); // each lens's keepers, most pictures first
+    const QString library = "A:0 A:1 A:3 A:4 A:5 A:-1 B:2 B:0p C:0 C:0";
+    // A: 1, 3, 4, 5 of 6; B: 2 and the pick of 2; C rated nowhere.
+    QTest::newRow("default") << library << 1 << "A 66.67; B 100.00; C none";
+    // A: 4 and 5 of 6; B: only the pick, whatever its stars.
+    QTest::newRow("four stars") << library << 4 << "A 33.33; B 50.00; C none";
+    QTest::newRow("only rejected: rated, no keeper") << "R:-1 R:0" << 1 << "R 0.00";
+}
+
+void TestInsights::keepersPerLens()
+{
+    QFETCH(QString, lensRatings);
+    QFETCH(int, keeperRating);
+    std::vector<InsightReading> readings;
+    for (const QString& word : lensRatings.split(QLatin1Char(' '))) {
+        InsightReading r;
+        r.lens = word.section(QLatin1Char(':'), 0, 0);
+        QString rating = word.section(QLatin1Char(':'), 1);
+        r.pick = rating.endsWith(QLatin1Char('p')) ? 1 : 0;
+        r.rating = qint8(rating.remove(QLatin1Char('p')).toInt());
+        readings.push_back(r);
+    }
+    const Insights insights = computeInsights(readings, keeperRating);
+    QStringList got;
+    for (const LensUsage& lens : insights.lenses)
+        got << lens.label + QLatin1Char(' ') +
+                   (lens.keepers ? percentText(*lens.keepers) : QStringLiteral("none"));
+    QFETCH(QString, expected);
+    QCOMPARE(got.join(QStringLiteral("; ")), expected);
+    QVERIFY(insights.rated);
 }
 
 void TestInsights::picturesLeftOutOfTheCoverageAreCounted()

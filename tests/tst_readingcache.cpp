@@ -420,8 +420,12 @@ void TestReadingCache::fileListRows()
     QCOMPARE(lines.size(),
              kLibraryFiles + 2); // the header, the files, and nothing after the last CR LF
     QCOMPARE(lines.first(), "path,outcome,make,model,lens,focal_length,focal_length_35mm,"
-                            "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages");
-    QVERIFY2(lines.contains(library + "/" + file + "," + row), qPrintable(lines.join('\n')));
+                            "focal_length_35mm_from,f_number,iso,exposure_time,taken,messages,"
+                            "rating,rating_from");
+    // The library carries no ratings: every file that was read is "Not rated".
+    const QString rating = row.startsWith("unreadable") ? ",," : ",Not rated,";
+    QVERIFY2(lines.contains(library + "/" + file + "," + row + rating),
+             qPrintable(lines.join('\n')));
 }
 
 void TestReadingCache::nameNotValidUtf8()

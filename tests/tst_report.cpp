@@ -248,7 +248,7 @@ void TestReport::refusals_data()
     QTest::newRow("--where of an unknown kind")
         << QStringList{lib, "--where", "Lens=RF50"} << 2
         << "KIND one of focal-length, focal-length-35mm, aperture, iso, exposure-time, camera, "
-           "lens, year, hour, weekday, month; not \"Lens=RF50\".\n";
+           "lens, year, hour, weekday, month, rating; not \"Lens=RF50\".\n";
     QTest::newRow("--where without a label")
         << QStringList{lib, "--where", "lens"} << 2 << "not \"lens\".\n";
 }
@@ -673,7 +673,7 @@ void TestReport::whereNarrowsTables()
     // The file list marks the counted files the tables show, and only counted files.
     const QStringList lines =
         QString::fromUtf8(fileBytes(dir.filePath("where.csv"))).split("\r\n", Qt::SkipEmptyParts);
-    QVERIFY2(lines.value(0).endsWith(",messages,selected"), qPrintable(lines.value(0)));
+    QVERIFY2(lines.value(0).endsWith(",rating,rating_from,selected"), qPrintable(lines.value(0)));
     const int selected = said.startsWith("Showing ") ? said.section(' ', 1, 1).toInt() : 0;
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,1$")).size(), selected);
     QCOMPARE(lines.filter(QRegularExpression(",counted,.*,0$")).size(), 7 - selected);

@@ -14,6 +14,8 @@ class TestTableKind : public QObject
 private slots:
     void everyKindNamedAndWritten_data();
     void everyKindNamedAndWritten();
+    void chartsShowValuesInOrderUnknownLast_data();
+    void chartsShowValuesInOrderUnknownLast();
 };
 
 void TestTableKind::everyKindNamedAndWritten_data()
@@ -57,6 +59,35 @@ void TestTableKind::everyKindNamedAndWritten_data()
         ChartForm::InOrder, false);
     row(Month, "month", "month", "December", "Month December", 12, "12", "12", "", "0",
         ChartForm::InOrder, false);
+    // Keyed by the rating itself: 0 is "Not rated", a value like the others.
+    row(Rating, "rating", "rating", "Rejected", "Rating Rejected", -1, "-1", "-1", "0", "0",
+        ChartForm::InOrder, false);
+}
+
+void TestTableKind::chartsShowValuesInOrderUnknownLast_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("rows"); // key:label, in the table's order
+    QTest::addColumn<QString>("charted");
+    QTest::newRow("year") << int(Year) << "2024:2024 0:Unknown 2020:2020"
+                          << "2020|2024|Unknown";
+    QTest::newRow("35 mm") << int(FocalLength35mm) << "0:0 500:50 240:24"
+                           << "24|50|0";
+    QTest::newRow("rating") << int(Rating) << "5:5 0:Not rated -1:Rejected 2:2"
+                            << "Rejected|Not rated|2|5";
+}
+
+void TestTableKind::chartsShowValuesInOrderUnknownLast()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, rows);
+    StatTable table;
+    for (const QString& row : rows.split(QRegularExpression(QStringLiteral(" (?=-?\\d+:)"))))
+        table.addKeyed(row.section(':', 0, 0).toLongLong(), row.section(':', 1));
+    QStringList got;
+    for (const unsigned i : chartOrder(table, StatKind(kind)))
+        got << table.row(i)->label;
+    QTEST(got.join(QLatin1Char('|')), "charted");
 }
 
 void TestTableKind::everyKindNamedAndWritten()

@@ -12,6 +12,7 @@
 #include "testpictures.h"
 #include "testsupport.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -531,8 +532,8 @@ void TestWindowAnalysis::countingOptionsReachTheAnalysis()
 void TestWindowAnalysis::changedSettingsSayStartToUpdate_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char* control :
-         {"chkTIFF", "txtMake", "chkExceptModel", "chkPairsOnce", "txtExclude"})
+    for (const char* control : {"chkTIFF", "txtMake", "chkExceptModel", "chkPairsOnce",
+                                "txtExclude", "actExcludeRejected", "actKeeperRating4"})
         QTest::newRow(control) << QString::fromLatin1(control);
 }
 
@@ -550,6 +551,10 @@ void TestWindowAnalysis::changedSettingsSayStartToUpdate()
             box->toggle();
         else if (auto* field = window->findChild<QLineEdit*>(control))
             field->setText(back ? QString() : QStringLiteral("x"));
+        else if (auto* action = window->findChild<QAction*>(control))
+            // One of a group is changed back by choosing the group's first.
+            (back && action->actionGroup() ? action->actionGroup()->actions().first() : action)
+                ->toggle();
     };
     change(false);
     QCOMPARE(line->text(), "Settings changed: Start to update; " + outcome);
@@ -959,6 +964,9 @@ void TestWindowAnalysis::fileListFiltersByOutcome()
     QCOMPARE(rows.size(), 2);
     QVERIFY2(rows[0].startsWith("Path\tOutcome\tMake\t") &&
                  rows[1].startsWith(root + "/dark.jpg\twithout usable data\tCanon\t"),
+             qPrintable(rows.join('\n')));
+    // The rating and its source last, as in the saved list.
+    QVERIFY2(rows[0].endsWith("\tRating\tRating from") && rows[1].endsWith("\tNot rated\t"),
              qPrintable(rows.join('\n')));
     const ProcessRun report =
         runReport({root, "--jpeg", "--no-cache", "--quiet", "--files", dir.filePath("report.csv")});

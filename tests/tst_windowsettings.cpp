@@ -117,6 +117,8 @@ void TestWindowSettings::restoresItsStateAfterARestart()
             planner->candidateField()->setEditText(QString::fromUtf8(lens));
             child<QPushButton>(window.get(), "plannerAdd")->click();
         }
+        child<QAction>(window.get(), "actExcludeRejected")->setChecked(true);
+        child<QAction>(window.get(), "actKeeperRating4")->setChecked(true);
         child<QPushButton>(window.get(), "btnStart")->click();
         // Written when the analysis starts, before the window closes.
         QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value("exclude").toStringList(),
@@ -148,6 +150,8 @@ void TestWindowSettings::restoresItsStateAfterARestart()
     QVERIFY(!child<QCheckBox>(window.get(), "chkTakenUntil")->isChecked());
     QVERIFY(child<QCheckBox>(window.get(), "chkTakenFrom")->isChecked());
     QCOMPARE(child<QDateEdit>(window.get(), "dateTakenFrom")->date(), QDate(1999, 2, 28));
+    QVERIFY(child<QAction>(window.get(), "actExcludeRejected")->isChecked());
+    QVERIFY(child<QAction>(window.get(), "actKeeperRating4")->isChecked());
     QCOMPARE(child<QTabWidget>(window.get(), "tabWidget")->currentIndex(), 6);
     QCOMPARE(child<PlannerView>(window.get(), "plannerView")->candidateTexts(),
              (QStringList{"70-200/2.8", "35mm f/1.4"}));
@@ -169,9 +173,10 @@ void TestWindowSettings::unusableSettingsGiveTheDefaults_data()
     QTest::addColumn<bool>("folderInItsPlace"); // unreadable as a file, even for root
     QTest::newRow("binary garbage") << QByteArray("\x00\xff[\x01\n=\x80\x81", 9) << false;
     QTest::newRow("values of other types")
-        << QByteArray("[General]\nfolders=@Variant(\\0\\0\\0\\x7f)\nexclude=@Rect(1 2 3 4)\n"
-                      "[formats]\nraw=maybe\njpeg=17\n[counting]\ntakenFrom=2019-02-30\n"
-                      "[window]\ntab=-3\ngeometry=@Size(1 1)\n[recent]\nsize=99\n")
+        << QByteArray(
+               "[General]\nfolders=@Variant(\\0\\0\\0\\x7f)\nexclude=@Rect(1 2 3 4)\n"
+               "[formats]\nraw=maybe\njpeg=17\n[counting]\ntakenFrom=2019-02-30\nkeeperRating=9\n"
+               "[window]\ntab=-3\ngeometry=@Size(1 1)\n[recent]\nsize=99\n")
         << false;
     QTest::newRow("a folder in its place") << QByteArray() << true;
 }
@@ -192,6 +197,7 @@ void TestWindowSettings::unusableSettingsGiveTheDefaults()
     QVERIFY(child<QCheckBox>(window.get(), "chkRAW")->isChecked());
     QVERIFY(!child<QCheckBox>(window.get(), "chkJPEG")->isChecked());
     QVERIFY(!child<QCheckBox>(window.get(), "chkTakenFrom")->isChecked());
+    QVERIFY(child<QAction>(window.get(), "actKeeperRating1")->isChecked());
     QCOMPARE(child<QTabWidget>(window.get(), "tabWidget")->currentIndex(), 0);
     QVERIFY(!child<QToolButton>(window.get(), "btnRecent")->isEnabled());
     window->close();

@@ -4,9 +4,13 @@
 #include "core/count/countingoptions.h"
 #include "core/session/analysisrequest.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
 
 namespace {
 
@@ -60,13 +64,44 @@ CountingOptionsBox::CountingOptionsBox(QWidget* parent) : QGroupBox(tr("Counting
     dateTakenUntil = dateField(this, "dateTakenUntil", today, rangeHelp);
     connect(chkTakenFrom, &QCheckBox::toggled, dateTakenFrom, &QWidget::setEnabled);
     connect(chkTakenUntil, &QCheckBox::toggled, dateTakenUntil, &QWidget::setEnabled);
+    // The ratings' options in one menu, so that the narrow column keeps its rows short.
+    btnRatings = new QToolButton(this);
+    btnRatings->setObjectName(QStringLiteral("btnRatings"));
+    btnRatings->setText(tr("Ra&tings"));
+    btnRatings->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnRatings->setPopupMode(QToolButton::InstantPopup);
+    btnRatings->setWhatsThis(
+        tr("Whether pictures rated as rejected (in a sidecar, the picture or a catalog) are "
+           "left out of every table and answer, and the least rating of a keeper: a picture "
+           "rated at least that many stars, or picked in Lightroom, is one, and the Insights "
+           "tab gives each lens's share of keepers"));
+    auto* menu = new QMenu(btnRatings);
+    excludeRejected = menu->addAction(tr("Leave out rejected pictures"));
+    excludeRejected->setObjectName(QStringLiteral("actExcludeRejected"));
+    excludeRejected->setCheckable(true);
+    menu->addSection(tr("Keepers"));
+    auto* keeperGroup = new QActionGroup(menu);
+    for (int stars = 1; stars <= 5; ++stars) {
+        QAction* action =
+            menu->addAction(stars == 1 ? tr("From 1 star") : tr("From %1 stars").arg(stars));
+        action->setObjectName(QStringLiteral("actKeeperRating%1").arg(stars));
+        action->setCheckable(true);
+        action->setChecked(stars == 1);
+        keeperGroup->addAction(action);
+        keeperRatings.append(action);
+    }
+    btnRatings->setMenu(menu);
 
     // Two short rows rather than one long one: the window fits small screens.
     auto* grid = new QGridLayout(this);
     // Two a row, as the settings column is narrow; the dates beside their boxes.
     grid->addWidget(chkEstimate35mm, 0, 0, 1, 2);
     grid->addWidget(chkPairsOnce, 0, 2, 1, 2);
-    grid->addWidget(chkMakerNotes, 1, 0, 1, 2);
+    auto* makerNotesRow = new QHBoxLayout;
+    makerNotesRow->addWidget(chkMakerNotes);
+    makerNotesRow->addWidget(btnRatings);
+    makerNotesRow->addStretch();
+    grid->addLayout(makerNotesRow, 1, 0, 1, 2);
     grid->addWidget(chkCountIncomplete, 1, 2, 1, 2);
     grid->addWidget(chkTakenFrom, 2, 0);
     grid->addWidget(dateTakenFrom, 2, 1);
@@ -84,6 +119,11 @@ void CountingOptionsBox::applyTo(AnalysisRequest* request) const
     request->pairsOnce = chkPairsOnce->isChecked();
     request->makerNotes = chkMakerNotes->isChecked();
     request->countIncomplete = chkCountIncomplete->isChecked();
+    request->excludeRejected = excludeRejected->isChecked();
+    for (int i = 0; i < keeperRatings.size(); ++i) {
+        if (keeperRatings[i]->isChecked())
+            request->keeperRating = i + 1;
+    }
     request->takenFrom = chkTakenFrom->isChecked() ? dateTakenFrom->date() : QDate();
     request->takenUntil = chkTakenUntil->isChecked() ? dateTakenUntil->date() : QDate();
 }
@@ -94,10 +134,18 @@ void CountingOptionsBox::setFrom(const AnalysisRequest& request)
     chkPairsOnce->setChecked(request.pairsOnce);
     chkMakerNotes->setChecked(request.makerNotes);
     chkCountIncomplete->setChecked(request.countIncomplete);
+    excludeRejected->setChecked(request.excludeRejected);
+    if (QAction* keeper = keeperRatings.value(request.keeperRating - 1))
+        keeper->setChecked(true);
     chkTakenFrom->setChecked(request.takenFrom.isValid());
     if (request.takenFrom.isValid())
         dateTakenFrom->setDate(request.takenFrom);
     chkTakenUntil->setChecked(request.takenUntil.isValid());
     if (request.takenUntil.isValid())
         dateTakenUntil->setDate(request.takenUntil);
+}
+
+QList<QWidget*> CountingOptionsBox::keeperControls() const
+{
+    return {btnRatings};
 }

@@ -42,6 +42,8 @@ enum Column
     Exposure,
     Taken,
     Messages,
+    RatingColumn,
+    RatingFromColumn,
     ColumnCount
 };
 
@@ -72,6 +74,10 @@ QString columnText(const FileLabels& l, int column)
         return l.taken;
     case Messages:
         return QString::number(l.messages);
+    case RatingColumn:
+        return l.rating;
+    case RatingFromColumn:
+        return l.ratingFrom;
     }
     return QString();
 }
@@ -99,6 +105,9 @@ QVariant sortValue(const QString& path, const FileLabels& l, const FileNumbers& 
         return n.exposureTime;
     case Messages:
         return l.messages;
+    case RatingColumn:
+        // Unread files first, then rejected, not rated and the stars.
+        return l.rating.isEmpty() ? kRejected - 1 : n.rating;
     }
     return columnText(l, column);
 }
@@ -158,8 +167,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QVariant();
     static const char* const titles[ColumnCount] = {
-        "Path",       "Outcome",  "Make", "Model",         "Lens",  "Focal length", "35 mm",
-        "35 mm from", "F-number", "ISO",  "Exposure time", "Taken", "Messages"};
+        "Path",          "Outcome", "Make",       "Model",    "Lens",
+        "Focal length",  "35 mm",   "35 mm from", "F-number", "ISO",
+        "Exposure time", "Taken",   "Messages",   "Rating",   "Rating from"};
     return section >= 0 && section < ColumnCount ? tr(titles[section]) : QVariant();
 }
 

@@ -34,6 +34,7 @@ enum Column
     WidestColumn,
     WideOpenColumn,
     EndsColumn,
+    KeepersColumn, // only when some picture is rated
 };
 
 // The share between the ends, what the two ends leave.
@@ -71,6 +72,8 @@ QVariant sortValue(const LensUsage& lens, int column)
         // By the share at either end.
         return lens.atShortEnd && lens.atLongEnd ? double(*lens.atShortEnd + *lens.atLongEnd)
                                                  : -1.0;
+    case KeepersColumn:
+        return lens.keepers ? double(*lens.keepers) : -1.0;
     }
     return QVariant();
 }
@@ -108,6 +111,12 @@ QVariant endsData(const LensUsage& lens, int role)
     }
 }
 
+// The index in lensUsageCells() of a column's text: the keepers come after the ends' bar.
+int cellOf(int column)
+{
+    return column == KeepersColumn ? EndsColumn : column;
+}
+
 } // namespace
 
 int LensUsageModel::endsColumn()
@@ -115,13 +124,14 @@ int LensUsageModel::endsColumn()
     return EndsColumn;
 }
 
-void LensUsageModel::setLenses(std::vector<LensUsage> newLenses)
+void LensUsageModel::setLenses(std::vector<LensUsage> newLenses, bool keepers)
 {
     beginResetModel();
     lenses = std::move(newLenses);
+    withKeepers = keepers;
     cells.clear();
     for (const LensUsage& lens : lenses)
-        cells.push_back(lensUsageCells(lens));
+        cells.push_back(lensUsageCells(lens, keepers));
     endResetModel();
 }
 
@@ -132,7 +142,7 @@ int LensUsageModel::rowCount(const QModelIndex& parent) const
 
 int LensUsageModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(lensUsageHeadings().size()) + 1;
+    return parent.isValid() ? 0 : int(lensUsageHeadings(withKeepers).size()) + 1;
 }
 
 QVariant LensUsageModel::data(const QModelIndex& index, int role) const
@@ -142,7 +152,7 @@ QVariant LensUsageModel::data(const QModelIndex& index, int role) const
     const LensUsage& lens = lenses[size_t(index.row())];
     if (index.column() == EndsColumn)
         return endsData(lens, role);
-    const QString& text = cells[size_t(index.row())].at(index.column());
+    const QString& text = cells[size_t(index.row())].at(cellOf(index.column()));
     switch (role) {
     case Qt::DisplayRole:
         // Counts in the locale's format, as everywhere in the window.
@@ -151,7 +161,8 @@ QVariant LensUsageModel::data(const QModelIndex& index, int role) const
         // Shares with their unit, so that a row reads at a glance.
         if (!text.isEmpty() &&
             (index.column() == PercentColumn || index.column() == ShortEndColumn ||
-             index.column() == LongEndColumn || index.column() == WideOpenColumn))
+             index.column() == LongEndColumn || index.column() == WideOpenColumn ||
+             index.column() == KeepersColumn))
             return text + QStringLiteral(" %");
         return text;
     case Qt::ToolTipRole:
@@ -173,7 +184,7 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
         return QVariant();
     if (role == Qt::DisplayRole)
         return section == EndsColumn ? tr("Short end / between / long end")
-                                     : lensUsageHeadings().value(section);
+                                     : lensUsageHeadings(withKeepers).value(cellOf(section));
     if (role == Qt::ToolTipRole) {
         switch (section) {
         case RangeColumn:
@@ -198,6 +209,8 @@ QVariant LensUsageModel::headerData(int section, Qt::Orientation orientation, in
         case WideOpenColumn:
             return tr("Share of the lens's pictures within 1/6 stop of the lens's largest "
                       "aperture at their focal length");
+        case KeepersColumn:
+            return tr("Share of the lens's pictures rated at least the keeper rating, or picked");
         default:
             break;
         }
@@ -339,7 +352,7 @@ void InsightsTab::setInsights(const Insights& insights)
         lines << tr("No picture with a known 35 mm focal length.");
     lines << coverageNotes(insights);
     coverage->setText(lines.join(QLatin1Char('\n')));
-    model->setLenses(insights.lenses);
+    model->setLenses(insights.lenses, insights.rated);
 }
 
 void InsightsTab::setPinned(const QStringList& names, const std::vector<const Insights*>& insights)

@@ -16,7 +16,8 @@ class QSortFilterProxyModel;
 class QTableView;
 
 // The lens usage as a table model: one row per lens, the columns of lensUsageHeadings(),
-// then the use of the range (short end, between, long end) as one column;
+// then the use of the range (short end, between, long end) as one column, then the
+// keepers where asked for;
 // Qt::UserRole holds the number a column sorts by (-1 where the cell is empty).
 class LensUsageModel : public QAbstractTableModel
 {
@@ -31,7 +32,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setLenses(std::vector<LensUsage> lenses);
+    // The lenses, with a Keepers column when keepers is true.
+    void setLenses(std::vector<LensUsage> lenses, bool keepers = false);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -42,6 +44,7 @@ public:
 private:
     std::vector<LensUsage> lenses;
     std::vector<QStringList> cells;
+    bool withKeepers = false;
 };
 
 // Paints a lens's use of its range as one bar: the share at the short end, between the

@@ -10,6 +10,7 @@
 #include "ui/windowsettings.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
@@ -112,6 +113,10 @@ void SettingsPanel::watchEdits(const QList<QWidget*>& boxes)
             if (button->isCheckable() && button != btnMore)
                 connect(button, &QAbstractButton::toggled, this, &SettingsPanel::edited);
         }
+        for (auto* action : box->findChildren<QAction*>()) {
+            if (action->isCheckable())
+                connect(action, &QAction::toggled, this, &SettingsPanel::edited);
+        }
         for (auto* date : box->findChildren<QDateEdit*>())
             connect(date, &QDateEdit::dateChanged, this, &SettingsPanel::edited);
         for (auto* list : box->findChildren<QListWidget*>()) {
@@ -128,15 +133,16 @@ QList<QWidget*> SettingsPanel::addedBoxes() const
 
 QList<QWidget*> SettingsPanel::addedControls() const
 {
-    return {moreFolders->listWidget(),
-            moreFolders->addButton(),
-            moreFolders->removeButton(),
-            txtExclude,
-            btnRecent,
-            btnMore,
-            catalogPicker->openButton(),
-            catalogPicker->clearButton(),
-            chkFollowLinks};
+    return QList<QWidget*>{moreFolders->listWidget(),
+                           moreFolders->addButton(),
+                           moreFolders->removeButton(),
+                           txtExclude,
+                           btnRecent,
+                           btnMore,
+                           catalogPicker->openButton(),
+                           catalogPicker->clearButton(),
+                           chkFollowLinks} +
+           countingOptions->keeperControls();
 }
 
 AnalysisRequest SettingsPanel::request() const

@@ -82,6 +82,11 @@ WindowState readWindowState(QSettings& settings, const WindowState& defaults)
     form.makerNotes = boolean(settings, QStringLiteral("counting/makerNotes"), given.makerNotes);
     form.countIncomplete =
         boolean(settings, QStringLiteral("counting/countIncomplete"), given.countIncomplete);
+    form.excludeRejected =
+        boolean(settings, QStringLiteral("counting/excludeRejected"), given.excludeRejected);
+    bool whole = false;
+    const int keeper = settings.value(QStringLiteral("counting/keeperRating")).toInt(&whole);
+    form.keeperRating = whole && keeper >= 1 && keeper <= 5 ? keeper : given.keeperRating;
     form.takenFrom = day(settings, QStringLiteral("counting/takenFrom"), given.takenFrom);
     form.takenUntil = day(settings, QStringLiteral("counting/takenUntil"), given.takenUntil);
     const QVariant geometry = settings.value(QStringLiteral("window/geometry"));
@@ -129,6 +134,8 @@ void writeWindowState(QSettings& settings, const WindowState& state)
     settings.setValue(QStringLiteral("counting/pairsOnce"), form.pairsOnce);
     settings.setValue(QStringLiteral("counting/makerNotes"), form.makerNotes);
     settings.setValue(QStringLiteral("counting/countIncomplete"), form.countIncomplete);
+    settings.setValue(QStringLiteral("counting/excludeRejected"), form.excludeRejected);
+    settings.setValue(QStringLiteral("counting/keeperRating"), form.keeperRating);
     settings.setValue(QStringLiteral("counting/takenFrom"), form.takenFrom.toString(Qt::ISODate));
     settings.setValue(QStringLiteral("counting/takenUntil"), form.takenUntil.toString(Qt::ISODate));
     settings.setValue(QStringLiteral("window/geometry"), state.geometry);

@@ -29,11 +29,16 @@ constexpr int kOldestKept = 6;
 const char* const kAdditions[] = {
     // The folders analysed, so that their entries are found again after they moved.
     "CREATE TABLE roots (path TEXT PRIMARY KEY, device INTEGER NOT NULL)",
+    // The picture's rating, and its sidecar's with the sidecar's stamp.
+    "ALTER TABLE files ADD COLUMN rating INTEGER; ALTER TABLE files ADD COLUMN ratingfrom "
+    "INTEGER; ALTER TABLE files ADD COLUMN ratingnote TEXT; ALTER TABLE files ADD COLUMN "
+    "sidecar TEXT; ALTER TABLE files ADD COLUMN screating INTEGER; ALTER TABLE files ADD "
+    "COLUMN scfrom INTEGER; ALTER TABLE files ADD COLUMN scnote TEXT",
 };
 constexpr int kSchema = kOldestKept + int(std::size(kAdditions));
 // What is read from a file and how. Raise it whenever readFile() reads something else or
 // reads it differently: every entry written under another value is dropped.
-constexpr int kReadingRules = 4;
+constexpr int kReadingRules = 5;
 
 // The rules text: our own rules and the library's version, whose changes may change
 // what is read as much as ours do.

@@ -3,6 +3,7 @@
 
 #include "core/cache/sqlitestatement.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace cacherows {
@@ -14,9 +15,12 @@ const char kColumns[] =
     "plane35, aperture, iso, exposure, lens, date, messages, opening, more, focal35from, "
     "mnfocal, mnaperture, mniso, mnexposure, mnfocal35, mnplane35, "
     "lensfrom, lensto, lensshort, lenslong, lenssource, maxaperture, "
-    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource, ctime";
+    "mnlensfrom, mnlensto, mnlensshort, mnlenslong, mnlenssource, ctime, "
+    "rating, ratingfrom, ratingnote, sidecar, screating, scfrom, scnote";
 // The columns after the folder: the insert binds ?2 to ?(kColumnCount + 1).
-constexpr int kColumnCount = 38;
+constexpr int kColumnCount = 45;
+// Where ctime sits in a looked-up row.
+constexpr int kCtimeColumn = 37;
 
 // The messages as UTF-8, each ended by a NUL (which no library message holds); null
 // for none, so that a file without messages costs no bytes.
@@ -153,13 +157,23 @@ void bindEntry(sqlite::Statement& s, qint64 folder, const QString& name, const F
     s.bind(33, double(v.maxAperture));
     bindRange(s, 34, m.lensRange);
     s.bind(39, stamp.changed);
+    // The picture's own rating, and the sidecars' as last read with their stamp.
+    s.bind(40, qint64(v.rating));
+    s.bind(41, qint64(v.ratingFrom));
+    s.bind(42, v.ratingNote);
+    const SidecarReading& side = r.sidecar;
+    s.bind(43, side.stamp);
+    if (side.read.found)
+        s.bind(44, qint64(side.read.rating));
+    s.bind(45, qint64(side.from));
+    s.bind(46, side.read.note);
 }
 
 bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp)
 {
     return row.int64(1) == stamp.size && row.int64(2) == stamp.modified &&
            row.int64(3) == stamp.inode && row.int64(4) == stamp.mode &&
-           row.int64(kColumnCount - 1) == stamp.changed; // ctime, the last column
+           row.int64(kCtimeColumn) == stamp.changed;
 }
 
 bool sameContent(const sqlite::Statement& row, const FileStamp& stamp)
@@ -206,6 +220,15 @@ PictureReading reading(const sqlite::Statement& row, SharedTexts* shared)
     v.lensRange = rangeAt(row, 26);
     v.maxAperture = float(row.real(31));
     m.lensRange = rangeAt(row, 32);
+    v.rating = qint8(std::clamp<qint64>(row.int64(38), kRejected, kFiveStars));
+    v.ratingFrom = RatingFrom(std::clamp<qint64>(row.int64(39), 0, qint64(RatingFrom::Exif)));
+    v.ratingNote = row.text(40);
+    SidecarReading& side = r.sidecar;
+    side.stamp = row.text(41);
+    side.read.found = !row.isNull(42);
+    side.read.rating = int(std::clamp<qint64>(row.int64(42), kRejected, kFiveStars));
+    side.from = RatingFrom(std::clamp<qint64>(row.int64(43), 0, qint64(RatingFrom::Exif)));
+    side.read.note = row.text(44);
     return r;
 }
 

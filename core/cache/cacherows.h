@@ -16,7 +16,8 @@ class Statement;
 
 namespace cacherows {
 
-// The files table, one row per file of a folder.
+// The files table as layout 6 made it, one row per file of a folder; later layouts add
+// their columns to it (see the cache database's additions).
 extern const char kCreateFiles[];
 
 // A query for the entries of up to names files of one folder: ?1 the folder's id, ?2 and

@@ -93,6 +93,8 @@ PictureReading catalogReading(const CatalogValues& c, bool* lacksValues)
     }
     v.rating = qint8(qBound(-1, c.rating, 5));
     v.pick = qint8(qBound(-1, c.pick, 1));
+    if (v.rating != 0 || v.pick != 0)
+        v.ratingFrom = RatingFrom::Catalog;
     reading.outcome = isUsable(v) ? PictureOutcome::Counted : PictureOutcome::Unusable;
     *lacksValues = !isUsable(v) || v.focal35From == Focal35From::None || v.make.isEmpty() ||
                    v.lens == QLatin1String("Unknown") || v.dateText.isEmpty();

@@ -93,10 +93,13 @@ std::vector<unsigned> chartOrder(const StatTable& table, StatKind kind)
             return table.row(a)->count > table.row(b)->count;
         });
     } else {
-        // Key 0 is the unknown row (35 mm, Year): after every known value.
-        const auto place = [&table](unsigned i) {
-            const qint64 key = table.row(i)->key;
-            return key > 0 ? key : std::numeric_limits<qint64>::max();
+        // The unknown row (key 0: 35 mm, Year) after every known value; a key 0 that is a
+        // value ("Not rated") and those below it in their place.
+        const auto place = [&table, kind](unsigned i) {
+            const StatRow* row = table.row(i);
+            const bool unknown =
+                row->key == 0 && displayLabel(kind, row->label) == QLatin1String("Unknown");
+            return unknown ? std::numeric_limits<qint64>::max() : row->key;
         };
         std::stable_sort(order.begin(), order.end(),
                          [&place](unsigned a, unsigned b) { return place(a) < place(b); });

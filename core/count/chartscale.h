@@ -53,7 +53,8 @@ std::vector<qint64> axisTicks(StatKind kind, const LogAxis& axis, double minGap)
 QString tickLabel(StatKind kind, qint64 key);
 
 // The row indexes of a table in the chart's order: by key for LogAxis and InOrder with
-// the unknown row (key 0) last, by count (most first, ties in table order) for Ranked.
+// the unknown row (key 0, "Unknown") last, by count (most first, ties in table order) for
+// Ranked.
 std::vector<unsigned> chartOrder(const StatTable& table, StatKind kind);
 
 #endif

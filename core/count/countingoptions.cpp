@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/count/countingoptions.h"
 
-#include "core/walk/filecollector.h"
-
 #include <QHash>
-#include <QSet>
 
 QDate takenOn(const QString& dateText)
 {
@@ -77,17 +74,4 @@ std::vector<int> shotNumbers(const QStringList& files)
         }
     }
     return numbers;
-}
-
-bool isRawFile(const QString& path)
-{
-    static const QSet<QString> raw = [] {
-        QSet<QString> set;
-        for (const QString& ext : pictureExtensions(false, false, true))
-            set.insert(ext);
-        return set;
-    }();
-    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
-    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
-    return dot > slash + 1 && raw.contains(path.mid(dot + 1).toLower());
 }

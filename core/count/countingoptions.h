@@ -41,7 +41,4 @@ bool withinDates(const QDate& day, const QDate& from, const QDate& until);
 // order shots first appear.
 std::vector<int> shotNumbers(const QStringList& files);
 
-// True when the path's extension is one of the RAW formats, ignoring case.
-bool isRawFile(const QString& path);
-
 #endif

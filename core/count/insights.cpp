@@ -48,6 +48,7 @@ struct Numbers
     qint64 focalLength, focalLength35mm, aperture;
     float maxAperture;
     const LensRange* range;
+    qint8 rating, pick;
 };
 using NumbersIt = std::vector<Numbers>::const_iterator;
 
@@ -77,7 +78,7 @@ LensRange commonRange(NumbersIt own, NumbersIt end)
 }
 
 // One lens's usage over its pictures' numbers, label and shares of all aside.
-LensUsage usageOf(NumbersIt own, NumbersIt end)
+LensUsage usageOf(NumbersIt own, NumbersIt end, int keeperRating)
 {
     LensUsage u;
     const int count = int(end - own);
@@ -95,7 +96,7 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
     // The ends of the lens's own range, in tenths, with 2 % either side.
     const double from = double(u.range.from) * 10, to = double(u.range.to) * 10;
     const bool zoom = u.range.known() && !u.range.isPrime();
-    int atShort = 0, atLong = 0, wideOpen = 0, apertureKnown = 0;
+    int atShort = 0, atLong = 0, wideOpen = 0, apertureKnown = 0, rated = 0, keepers = 0;
     std::vector<qint64> values;
     for (auto r = own; r != end; ++r) {
         const double focal = double(r->focalLength);
@@ -104,6 +105,8 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
         const double largest = largestApertureOf(r->maxAperture, r->focalLength, u.range);
         apertureKnown += largest > 0;
         wideOpen += isWideOpen(double(r->aperture) / 10, largest);
+        rated += r->rating != 0 || r->pick != 0;
+        keepers += isKeeper(r->rating, r->pick, keeperRating);
         if (r->focalLength > 0)
             values.push_back(r->focalLength);
     }
@@ -113,6 +116,8 @@ LensUsage usageOf(NumbersIt own, NumbersIt end)
     }
     if (apertureKnown > 0)
         u.wideOpen = shareOf(wideOpen, count);
+    if (rated > 0)
+        u.keepers = shareOf(keepers, count);
     u.favourite = mostCommon(values);
     if (u.favourite) {
         values.clear();
@@ -168,7 +173,12 @@ std::vector<CoverageRange> focalCoverage(const std::vector<InsightReading>& read
     return ranges;
 }
 
-std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
+bool isKeeper(int rating, int pick, int keeperRating)
+{
+    return rating >= keeperRating || pick > 0;
+}
+
+std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings, int keeperRating)
 {
     // Each reading's lens, lenses numbered in order of their first reading. Readings taken
     // from a table share their row's text, so a text already seen is found by its address
@@ -206,7 +216,8 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
     for (size_t i = 0; i < readings.size(); ++i) {
         const InsightReading& r = readings[i];
         grouped[next[size_t(lensOf[i])]++] = {r.focalLength, r.focalLength35mm, r.aperture,
-                                              r.maxAperture, &r.lensRange};
+                                              r.maxAperture, &r.lensRange,      r.rating,
+                                              r.pick};
     }
 
     const int total = int(readings.size());
@@ -215,7 +226,7 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings)
     for (size_t l = 0; l < labels.size(); ++l) {
         const auto own = grouped.cbegin() + std::ptrdiff_t(start[l]);
         const auto end = grouped.cbegin() + std::ptrdiff_t(start[l + 1]);
-        LensUsage u = usageOf(own, end);
+        LensUsage u = usageOf(own, end, keeperRating);
         u.label = labels[l];
         u.count = counts[l];
         u.percent = shareOf(u.count, total);
@@ -231,15 +242,16 @@ std::vector<qint64> keysOffTheScale(StatKind kind, const Insights& insights)
     return kind == FocalLength35mm ? insights.implausible35mmKeys : std::vector<qint64>();
 }
 
-Insights computeInsights(const std::vector<InsightReading>& readings)
+Insights computeInsights(const std::vector<InsightReading>& readings, int keeperRating)
 {
-    Insights insights{focalCoverage(readings), lensUsage(readings), 0, 0, {}};
+    Insights insights{focalCoverage(readings), lensUsage(readings, keeperRating), 0, 0, {}};
     std::vector<qint64> plausible;
     for (const InsightReading& r : readings) {
         insights.without35mm += r.focalLength35mm <= 0;
         const bool implausible = implausible35mm(r.focalLength, r.focalLength35mm);
         insights.implausible35mm += implausible;
         (implausible ? insights.implausible35mmKeys : plausible).push_back(r.focalLength35mm);
+        insights.rated = insights.rated || r.rating != 0 || r.pick != 0;
     }
     // A key one plausible picture has stays on the scale.
     std::vector<qint64>& keys = insights.implausible35mmKeys;
@@ -300,6 +312,8 @@ std::vector<InsightReading> trackedReadings(const ConstTableSet& tables,
         if (facts && facts->size() == values) {
             r.lensRange = (*facts)[place].range;
             r.maxAperture = (*facts)[place].maxAperture;
+            r.rating = (*facts)[place].rating;
+            r.pick = (*facts)[place].pick;
         }
         return r;
     };
@@ -377,21 +391,24 @@ QString lensRangeText(const LensRange& range)
            QStringLiteral(" (") + lensRangeSourceText(range.source) + QLatin1Char(')');
 }
 
-QStringList lensUsageHeadings()
+QStringList lensUsageHeadings(bool keepers)
 {
-    return {QStringLiteral("Lens"),
-            QStringLiteral("Pictures"),
-            QStringLiteral("%"),
-            QStringLiteral("Lens range"),
-            QStringLiteral("Focal lengths"),
-            QStringLiteral("Short end %"),
-            QStringLiteral("Long end %"),
-            QStringLiteral("Favourite"),
-            QStringLiteral("Widest"),
-            QStringLiteral("Wide open %")};
+    QStringList headings{QStringLiteral("Lens"),
+                         QStringLiteral("Pictures"),
+                         QStringLiteral("%"),
+                         QStringLiteral("Lens range"),
+                         QStringLiteral("Focal lengths"),
+                         QStringLiteral("Short end %"),
+                         QStringLiteral("Long end %"),
+                         QStringLiteral("Favourite"),
+                         QStringLiteral("Widest"),
+                         QStringLiteral("Wide open %")};
+    if (keepers)
+        headings << QStringLiteral("Keepers %");
+    return headings;
 }
 
-QStringList lensUsageCells(const LensUsage& lens)
+QStringList lensUsageCells(const LensUsage& lens, bool keepers)
 {
     const auto share = [](const std::optional<float>& value) {
         return value ? percentText(*value) : QString();
@@ -404,14 +421,17 @@ QStringList lensUsageCells(const LensUsage& lens)
             favourite += QStringLiteral(" (") + millimetres(*lens.favourite35mm) +
                          QStringLiteral(" in 35 mm)");
     }
-    return {lens.label,
-            QString::number(lens.count),
-            percentText(lens.percent),
-            lensRangeText(lens.range),
-            lens.longest > 0 ? focalRangeText(lens.shortest, lens.longest) : QString(),
-            share(lens.atShortEnd),
-            share(lens.atLongEnd),
-            favourite,
-            lens.widest > 0 ? QStringLiteral("f/") + tenthsLabel(lens.widest) : QString(),
-            share(lens.wideOpen)};
+    QStringList cells{lens.label,
+                      QString::number(lens.count),
+                      percentText(lens.percent),
+                      lensRangeText(lens.range),
+                      lens.longest > 0 ? focalRangeText(lens.shortest, lens.longest) : QString(),
+                      share(lens.atShortEnd),
+                      share(lens.atLongEnd),
+                      favourite,
+                      lens.widest > 0 ? QStringLiteral("f/") + tenthsLabel(lens.widest) : QString(),
+                      share(lens.wideOpen)};
+    if (keepers)
+        cells << share(lens.keepers);
+    return cells;
 }

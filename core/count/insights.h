@@ -27,6 +27,8 @@ struct InsightReading
     QString lens;               // the Lens table's label
     LensRange lensRange;        // the lens's own range as the picture states it
     float maxAperture = 0;      // the picture's largest aperture as it states it; 0 none
+    qint8 rating = 0;           // -1 rejected, 0 not rated, 1 to 5 stars
+    qint8 pick = 0;             // Lightroom's flag: 1 picked, -1 rejected, 0 neither
 };
 
 // What the insights read of a counted picture beside the tables' values.
@@ -34,6 +36,8 @@ struct LensFacts
 {
     LensRange range;
     float maxAperture = 0;
+    qint8 rating = 0;
+    qint8 pick = 0;
 };
 
 // The narrowest range of 35 mm values holding a share of the pictures; tenths of a mm.
@@ -59,6 +63,7 @@ struct LensUsage
     std::optional<qint64> favourite35mm; // most common known 35 mm value at favourite
     qint64 widest = 0;                   // the smallest known f-number used; 0 for none
     std::optional<float> wideOpen;       // share wide open; none without a known largest aperture
+    std::optional<float> keepers;        // share of keepers; none when no picture is rated
 };
 
 struct Insights
@@ -69,7 +74,11 @@ struct Insights
     int implausible35mm = 0;             // pictures whose 35 mm value is left out as implausible
     // The 35 mm keys that only implausible values have, ascending: off the charts' scale.
     std::vector<qint64> implausible35mmKeys;
+    bool rated = false; // some picture carries a rating or a pick
 };
+
+// A keeper: rated at least keeperRating stars, or picked in Lightroom whatever its stars.
+bool isKeeper(int rating, int pick, int keeperRating);
 
 // True when a 35 mm value is more than twelve times or less than half the focal length
 // (keys in tenths; never for an unknown one).
@@ -83,8 +92,9 @@ constexpr int coverageShares[] = {50, 80, 95};
 // smaller a; empty when N is 0.
 std::vector<CoverageRange> focalCoverage(const std::vector<InsightReading>& readings);
 
-// One entry per lens label, most pictures first, equal counts in order of first reading.
-std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings);
+// One entry per lens label, most pictures first, equal counts in order of first reading;
+// keepers as isKeeper judges them at keeperRating.
+std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings, int keeperRating = 1);
 
 // The largest aperture at a picture's focal length (a key in tenths): its own stated one
 // where given, else its lens's range interpolated there; 0 unknown.
@@ -95,7 +105,7 @@ double largestApertureOf(float maxAperture, qint64 focalLength, const LensRange&
 std::vector<qint64> keysOffTheScale(StatKind kind, const Insights& insights);
 
 // Coverage, lens usage and the pictures left out of the coverage.
-Insights computeInsights(const std::vector<InsightReading>& readings);
+Insights computeInsights(const std::vector<InsightReading>& readings, int keeperRating = 1);
 
 // The readings of the tables' counted values (places in the order added; all when places
 // is null), from the row each value went to, with each picture's lens facts where given
@@ -127,8 +137,8 @@ QString lensRangeText(const LensRange& range);
 
 // The lens usage table's column headings, and one lens's cells in that order: label,
 // pictures, %, lens range, focal lengths, short end, long end, favourite, widest, wide
-// open; an empty cell where the value is empty.
-QStringList lensUsageHeadings();
-QStringList lensUsageCells(const LensUsage& lens);
+// open, and with keepers the keepers; an empty cell where the value is empty.
+QStringList lensUsageHeadings(bool keepers = false);
+QStringList lensUsageCells(const LensUsage& lens, bool keepers = false);
 
 #endif

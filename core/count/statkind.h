@@ -17,9 +17,10 @@ enum StatKind
     Hour = 8,
     Weekday = 9,
     Month = 10,
+    Rating = 11,
 };
 
-constexpr int StatKindCount = 11;
+constexpr int StatKindCount = 12;
 // The tables of the tab-separated text and the ".htm" page: FocalLength to Camera.
 constexpr int ClassicKindCount = 6;
 

@@ -71,6 +71,9 @@ const std::array<TableKind, StatKindCount>& kinds()
          false, KeyUnit::Whole, true, ChartForm::InOrder, noTicks, false},
         {Month, "month", "month", "Month", "Month", "Month", "Month", "", "", false, false,
          KeyUnit::Whole, true, ChartForm::InOrder, noTicks, false},
+        // Keyed by the rating itself: rejected, not rated, then the stars.
+        {Rating, "rating", "rating", "Rating", "Rating", "Rating", "Stars", "", "", false, false,
+         KeyUnit::Whole, false, ChartForm::InOrder, noTicks, false},
     }};
     return table;
 }

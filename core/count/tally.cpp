@@ -22,7 +22,7 @@ PictureOutcome judgeReading(const PictureReading& reading, const QVector<IFilter
             }
         }
     }
-    *values = reading.values;
+    *values = ratedValues(reading);
     return reading.outcome;
 }
 
@@ -157,6 +157,8 @@ void addToTables(const PictureValues& v, const TableSet& tables)
         const int year = yearOf(v.dateText);
         t->addKeyed(year, year ? QString::number(year) : QStringLiteral("Unknown"));
     }
+    if (StatTable* t = tables[Rating])
+        t->addKeyed(v.rating, ratingLabel(v.rating));
     if (!tables[Hour] && !tables[Weekday] && !tables[Month])
         return;
     const TakenTime when = takenTime(v.dateText);

@@ -57,7 +57,7 @@ public:
         qint64 length = 0;
     };
     std::vector<Item> items;
-    std::vector<TiffPlace> places; // where Exiv2 parses TIFF data, in its order
+    std::vector<TiffPlace> places; // where Exiv2 parses TIFF data and XMP, in its order
     qint64 reach = 0;              // the end of the furthest read
     bool onlyTextPast = true;      // reads past `end` are XMP text that ends before its byte
     int maxVisits = 0;             // the most boxes visited below one top-level box
@@ -80,9 +80,8 @@ private:
                 const auto found = locations.find(id);
                 if (found != locations.end()) {
                     items.push_back(found->second);
-                    if (id == exifId)
-                        places.push_back(
-                            {TiffPlace::ExifItem, found->second.offset, found->second.length});
+                    places.push_back({id == exifId ? TiffPlace::ExifItem : TiffPlace::Xmp,
+                                      found->second.offset, found->second.length});
                 }
             }
             locations.clear();
@@ -104,9 +103,16 @@ private:
                 return container(box) && walk(payload + 16, box.end(), depth + 1);
             case Uuid::Preview:
                 return container(box) && walk(payload + 24, box.end(), depth + 1);
-            case Uuid::Xmp:
+            case Uuid::Xmp: {
                 readText(payload + 16, box.size);
+                // The text Exiv2 parses ends at its first NUL.
+                const qint64 from = payload + 16;
+                const qint64 room = std::max<qint64>(0, std::min(box.size, size - from));
+                const auto* nul =
+                    static_cast<const uchar*>(std::memchr(data + from, 0, size_t(room)));
+                places.push_back({TiffPlace::Xmp, from, nul ? qint64(nul - (data + from)) : room});
                 return true;
+            }
             case Uuid::Other:
                 return true;
             }

@@ -49,6 +49,7 @@ struct TiffPlace
         Cmt3,
         Cmt4,
         Other, // a top-level "Exif" box, or a CMT box Exiv2 reads past its end
+        Xmp,   // XMP text Exiv2 parses: the XMP item, or the bytes it reads from an XMP box
     };
     Kind kind = Other;
     qint64 offset = 0;

@@ -227,6 +227,21 @@ Exiv2::ExifData& exifData(Exiv2::Image& image)
     return image.exifData();
 }
 
+bool xmpRating(Exiv2::Image& image, QString* text)
+{
+    try {
+        const Exiv2::XmpData& xmp = image.xmpData();
+        const auto found = xmp.findKey(Exiv2::XmpKey("Xmp.xmp.Rating"));
+        if (found == xmp.end())
+            return false;
+        const std::string value = found->toString();
+        *text = decodeText(value.data(), value.size());
+        return true;
+    } catch (...) {
+        return false; // a value Exiv2 cannot give is none
+    }
+}
+
 namespace {
 
 // Exiv2 reports a bad tag with its own error, or with std::out_of_range when the

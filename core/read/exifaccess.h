@@ -94,6 +94,9 @@ ImagePtr openWholeBuffer(const unsigned char* data, std::size_t size);
 QString metadataText(Exiv2::Image& image);
 // The Exif data of an opened image.
 Exiv2::ExifData& exifData(Exiv2::Image& image);
+// The text of the image's embedded xmp:Rating (Xmp.xmp.Rating), untrimmed; false, with
+// text unchanged, when the image has none or it cannot be read.
+bool xmpRating(Exiv2::Image& image, QString* text);
 
 // The tag's text up to its first NUL, decoded by decodeText, untrimmed; "" when absent.
 // False, with text unchanged, when Exiv2 fails to read it.

@@ -34,6 +34,8 @@ constexpr Key kKeys[] = {
     {"Exif.Image.ImageWidth", Image, 0x0100},
     {"Exif.Image.ImageLength", Image, 0x0101},
     {"Exif.Image.LensInfo", Image, 0xc630},
+    {"Exif.Image.Rating", Image, 0x4746},
+    {"Exif.Image.XMLPacket", Image, 0x02bc},
     {"Exif.Photo.ExposureTime", Photo, 0x829a},
     {"Exif.Photo.FNumber", Photo, 0x829d},
     {"Exif.Photo.ISOSpeedRatings", Photo, 0x8827},
@@ -51,6 +53,35 @@ constexpr Key kKeys[] = {
     {"Exif.Photo.LensMake", Photo, 0xa433},
     {"Exif.Photo.LensModel", Photo, 0xa434},
 };
+
+// Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy: an XMP packet
+// that may hold one (the name "Rating", or text in UTF-16 or UTF-32, whose first bytes
+// hold a NUL or a byte-order mark) is left to Exiv2. Any other holds none.
+void declineOnXmpRating(Bytes& bytes, qint64 offset, qint64 length)
+{
+    if (length <= 0)
+        return;
+    const auto* p = reinterpret_cast<const char*>(bytes.at(offset, length));
+    for (qint64 i = 0; i < std::min<qint64>(length, 4); ++i) {
+        const auto c = static_cast<unsigned char>(p[i]);
+        if (c == 0 || c == 0xfe || c == 0xff)
+            throw Decline();
+    }
+    if (QByteArrayView(p, length).contains("Rating"))
+        throw Decline();
+}
+
+// The XMP packets Exiv2 may take from TIFF data: each XMLPacket entry of IFD0.
+void declineOnTiffXmp(Bytes& bytes, const Found& found)
+{
+    for (const Entry& e : found.entries[Image]) {
+        if (e.tag != 0x02bc)
+            continue;
+        if (!e.whole || typeSize(e.type) == 0)
+            throw Decline();
+        declineOnXmpRating(bytes, e.value, qint64(e.count) * typeSize(e.type));
+    }
+}
 
 // The tags of kKeys: the only entries the reader asks for.
 const TagSet& wantedTags()
@@ -137,6 +168,9 @@ public:
             throw Decline();
         return QString();
     }
+
+    // The reader declined every picture whose XMP may hold a rating.
+    bool xmpRating(QString*) override { return false; }
 
 private:
     const Entry* entry(const char* key) const
@@ -259,6 +293,7 @@ private:
         } else if (!xmpFound && marker == 0xe1 && size >= 31 &&
                    startsWith("http://ns.adobe.com/xap/1.0/", 29)) {
             xmpFound = true;
+            declineOnXmpRating(bytes, data + 29, length - 29);
             --search;
         } else if (marker == 0xed && size >= 16 && startsWith("Photoshop 3.0", 14)) {
             throw Decline(); // Exiv2 collects these until they are whole
@@ -384,6 +419,10 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
                     found.makerNotes = found.makerNotes || place.kind == bmff::TiffPlace::Cmt3;
                     checkTiffHeader(bytes, place.offset, place.length);
                     break;
+                case bmff::TiffPlace::Xmp:
+                    declineOnXmpRating(bytes, place.offset,
+                                       std::min(place.length, bytes.size() - place.offset));
+                    break;
                 default:
                     throw Decline();
                 }
@@ -391,6 +430,7 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
         } else {
             return false;
         }
+        declineOnTiffXmp(bytes, found);
         FoundTags tags(bytes, found);
         *reading = readTags(tags);
         return true;

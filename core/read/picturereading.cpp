@@ -44,7 +44,10 @@ QString cutText(const QString& text, int bytes)
 class ExifDataSource : public TagSource
 {
 public:
-    explicit ExifDataSource(Exiv2::ExifData& data) : data(data) {}
+    explicit ExifDataSource(Exiv2::ExifData& data, Exiv2::Image* image = nullptr)
+        : data(data), image(image)
+    {
+    }
     bool readText(const char* key, QString* text) override
     {
         return exif::readText(data, key, text);
@@ -63,9 +66,11 @@ public:
     {
         return exif::easyAccessPrint(data, value);
     }
+    bool xmpRating(QString* text) override { return image && exif::xmpRating(*image, text); }
 
 private:
     Exiv2::ExifData& data;
+    Exiv2::Image* image; // for its XMP; null where only Exif data is given
 };
 
 // The value the maker notes give through Exiv2's easy-access function, read from its
@@ -130,6 +135,29 @@ QString readLens(TagSource& data, float focalLength)
     QString canonLens;
     data.readText("Exif.Canon.LensModel", &canonLens);
     return lensText(QString(), QString(), 0, canonLens, recordedLensRange(data));
+}
+
+// The picture's own rating: the embedded XMP's, else Exif's Rating in IFD0.
+void readEmbeddedRating(TagSource& data, PictureValues* v)
+{
+    QString text;
+    RatingRead read = ratingFromText(text, data.xmpRating(&text));
+    v->ratingNote = read.note.isEmpty() ? QString() : QStringLiteral("XMP ") + read.note;
+    v->ratingFrom = RatingFrom::Xmp;
+    if (!read.found) {
+        float number = 0;
+        const bool present = data.readNumbers("Exif.Image.Rating", &number, 1) > 0;
+        const bool whole = number == float(int(number));
+        read =
+            ratingFromText(whole ? QString::number(int(number)) : QString::number(number), present);
+        if (!read.note.isEmpty())
+            v->ratingNote += (v->ratingNote.isEmpty() ? QString() : QStringLiteral("; ")) +
+                             QStringLiteral("Exif ") + read.note;
+        v->ratingFrom = RatingFrom::Exif;
+    }
+    v->rating = qint8(read.found ? read.rating : 0);
+    if (!read.found)
+        v->ratingFrom = RatingFrom::None;
 }
 
 // The maker notes' record of the lens's range (Nikon's lens record, Canon's shortest and
@@ -251,6 +279,7 @@ PictureReading readExifCounting(TagSource& data, const QStringList* messages)
         }
     }
 
+    readEmbeddedRating(data, &v);
     reading.outcome = isUsable(v) ? PictureOutcome::Counted : PictureOutcome::Unusable;
     return reading;
 }
@@ -261,7 +290,7 @@ PictureReading readImage(Exiv2::Image* image, const QStringList* messages)
     PictureReading reading;
     if (image) {
         try {
-            ExifDataSource tags(exif::exifData(*image));
+            ExifDataSource tags(exif::exifData(*image), image);
             reading = readExifCounting(tags, messages);
         } catch (...) {
             // Anything outside the per-tag guards (allocation failure, a library fault):
@@ -426,6 +455,21 @@ QStringList messageLines(const PictureValues& values)
     else if (values.messagesLeftOut > 1)
         lines.append(QStringLiteral("... and %1 more messages").arg(values.messagesLeftOut));
     return lines;
+}
+
+PictureValues ratedValues(const PictureReading& reading)
+{
+    PictureValues values = reading.values;
+    const RatingRead& side = reading.sidecar.read;
+    if (side.found) {
+        values.rating = qint8(side.rating);
+        values.ratingFrom = reading.sidecar.from;
+    }
+    if (!side.note.isEmpty())
+        values.ratingNote = values.ratingNote.isEmpty()
+                                ? side.note
+                                : side.note + QStringLiteral("; ") + values.ratingNote;
+    return values;
 }
 
 bool isUsable(const PictureValues& v)

@@ -6,6 +6,7 @@
 // reading threads and the fuzz targets.
 
 #include "core/read/lensrange.h"
+#include "core/read/rating.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,9 +64,11 @@ struct PictureValues
     LensRange lensRange;   // the lens's own, from its specification or its name
     float maxAperture = 0; // the f-number MaxApertureValue states, 0 for none
     MakerNoteValues makerNotes;
-    // The photographer's judgement where a catalog gives it (files carry none here):
-    qint8 rating = 0; // -1 rejected, 0 none, 1 to 5 stars
+    // The photographer's judgement: from a sidecar, the picture itself or a catalog.
+    qint8 rating = 0; // -1 rejected, 0 not rated, 1 to 5 stars
     qint8 pick = 0;   // Lightroom's flag: 1 picked, -1 rejected, 0 neither
+    RatingFrom ratingFrom = RatingFrom::None;
+    QString ratingNote; // why a rating source was passed over, for --verbose; "" when none
 };
 
 enum class PictureOutcome
@@ -77,6 +80,7 @@ enum class PictureOutcome
     // Given by the counting options to counted pictures only:
     OutsideDates,  // taken outside the date range, or without a readable date
     PairDuplicate, // another file of the same shot was counted
+    Rejected,      // rated as rejected, left out by the option that leaves those out
 };
 
 // Everything read from one picture before any filter is asked: what the filters see,
@@ -92,7 +96,12 @@ struct PictureReading
     PictureValues values;    // messages: what the library said while reading the file
     int openingMessages = 0; // how many it said before the filters would be asked
     bool unopened = false;   // the file could not be opened: it may read otherwise next time
+    SidecarReading sidecar;  // values.rating is the picture's own; this comes before it
 };
+
+// The values with the rating of the first source that has one: the sidecar, else the
+// picture's own; the notes of both.
+PictureValues ratedValues(const PictureReading& reading);
 
 // Sets the values' make and model from the reading's tags: each trimmed, the model only
 // with a make, "" for a tag that could not be read.

@@ -27,6 +27,8 @@ public:
     virtual QString makerNoteLens() = 0;
     // What Exiv2's easy-access function for the value prints, "" when it finds none.
     virtual QString easyAccessPrint(exif::EasyValue value) = 0;
+    // The text of the embedded XMP's xmp:Rating; false when the picture has none.
+    virtual bool xmpRating(QString* text) = 0;
 };
 
 #endif

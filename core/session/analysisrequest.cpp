@@ -27,7 +27,8 @@ bool AnalysisRequest::countsAs(const AnalysisRequest& o) const
            makeText == o.makeText && exceptMake == o.exceptMake && modelText == o.modelText &&
            exceptModel == o.exceptModel && estimate35mm == o.estimate35mm &&
            pairsOnce == o.pairsOnce && takenFrom == o.takenFrom && takenUntil == o.takenUntil &&
-           makerNotes == o.makerNotes && countIncomplete == o.countIncomplete;
+           makerNotes == o.makerNotes && countIncomplete == o.countIncomplete &&
+           excludeRejected == o.excludeRejected && keeperRating == o.keeperRating;
 }
 
 int AnalysisRequest::readingJobs() const
@@ -142,5 +143,6 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
     listing->leftOutFiles = walk.leftOutFiles;
     listing->unticked = walk.unticked;
     listing->linkedNotEntered = walk.linkedNotEntered;
+    listing->sidecars = std::move(walk.sidecars);
     return listing->files.isEmpty() ? Refusal::NoFiles : Refusal::None;
 }

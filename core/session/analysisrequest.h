@@ -6,6 +6,7 @@
 // to read, how to filter it, and the start checks with their refusals.
 
 #include "core/walk/filecollector.h"
+#include "core/walk/sidecars.h"
 
 #include <QDate>
 #include <QString>
@@ -37,6 +38,8 @@ struct AnalysisRequest
     QDate takenUntil;             // last day counted; null: open
     bool makerNotes = false;      // values the Exif tags lack from the maker notes
     bool countIncomplete = false; // count pictures with at least one of the four values
+    bool excludeRejected = false; // leave pictures rated as rejected out of everything
+    int keeperRating = 1;         // the least rating of a keeper, 1 to 5
 
     // The reading cache's database file; "" reads every file and leaves the cache alone.
     QString cacheFile;
@@ -104,6 +107,7 @@ struct FileListing
     int leftOutFiles = 0;      // files of the ticked formats the patterns left out
     FormatCounts unticked{};   // picture files of the formats not ticked
     int linkedNotEntered = 0;  // linked folders listed without their subfolders
+    SidecarMap sidecars;       // the XMP sidecars of the files that have any
 };
 
 // Checks every folder, walks them (none when only catalogs are asked for) and keeps the files of

@@ -27,15 +27,19 @@ void OutcomeCounts::add(PictureOutcome outcome)
     case PictureOutcome::PairDuplicate:
         ++pairDuplicates;
         break;
+    case PictureOutcome::Rejected:
+        ++rejected;
+        break;
     }
 }
 
 int OutcomeCounts::files() const
 {
-    return counted + filteredOut + unusable + unreadable + outsideDates + pairDuplicates;
+    return counted + filteredOut + unusable + unreadable + outsideDates + pairDuplicates + rejected;
 }
 
-QString OutcomeCounts::summary(bool withPairs, bool withDates, const QLocale& numbers) const
+QString OutcomeCounts::summary(bool withPairs, bool withDates, const QLocale& numbers,
+                               bool withRejected) const
 {
     QString text = QStringLiteral("%1 files: %2 counted, %3 filtered out, %4 without usable "
                                   "data, %5 unreadable")
@@ -46,6 +50,8 @@ QString OutcomeCounts::summary(bool withPairs, bool withDates, const QLocale& nu
         text += QStringLiteral(", %1 pair duplicates").arg(numbers.toString(pairDuplicates));
     if (withDates)
         text += QStringLiteral(", %1 outside the dates").arg(numbers.toString(outsideDates));
+    if (withRejected)
+        text += QStringLiteral(", %1 rejected").arg(numbers.toString(rejected));
     return text;
 }
 
@@ -104,6 +110,8 @@ QString outcomeText(PictureOutcome outcome)
         return QStringLiteral("outside the dates");
     case PictureOutcome::PairDuplicate:
         return QStringLiteral("pair duplicate");
+    case PictureOutcome::Rejected:
+        return QStringLiteral("rejected");
     }
     return QStringLiteral("unreadable");
 }
@@ -157,6 +165,8 @@ void FileRecords::record(int index, PictureOutcome outcome, const PictureValues&
     r.taken = day.isValid() ? day.year() * 10000 + day.month() * 100 + day.day() : 0;
     r.messages = quint16(std::min<qsizetype>(values.messages.size() + values.messagesLeftOut,
                                              std::numeric_limits<quint16>::max()));
+    r.rating = values.rating;
+    r.ratingFrom = values.ratingFrom;
 }
 
 bool FileRecords::recorded(int index) const
@@ -179,7 +189,8 @@ FileNumbers FileRecords::numbers(int index) const
     if (!recorded(index))
         return FileNumbers();
     const Record& r = records[size_t(index)];
-    return FileNumbers{r.focalLength, r.focalLength35mm, r.aperture, r.iso, r.exposureTime};
+    return FileNumbers{r.focalLength, r.focalLength35mm, r.aperture,
+                       r.iso,         r.exposureTime,    r.rating};
 }
 
 FileLabels FileRecords::labels(int index) const
@@ -194,15 +205,19 @@ FileLabels FileRecords::labels(int index) const
     l.lens = texts.value(qsizetype(r.lens));
     l.focalLength = numberLabel(r.focalLength);
     // A usable picture has a row in the 35 mm table, "Unknown" included.
-    const bool usable = l.outcome == PictureOutcome::Counted ||
-                        l.outcome == PictureOutcome::OutsideDates ||
-                        l.outcome == PictureOutcome::PairDuplicate;
+    const bool usable =
+        l.outcome == PictureOutcome::Counted || l.outcome == PictureOutcome::OutsideDates ||
+        l.outcome == PictureOutcome::PairDuplicate || l.outcome == PictureOutcome::Rejected;
     l.focalLength35mm =
         usable ? displayLabel(FocalLength35mm,
                               tenthsLabel(roundHalfAway(double(r.focalLength35mm) * 10.0)))
                : numberLabel(r.focalLength35mm);
     l.focal35From = l.focalLength35mm.isEmpty() || r.focalLength35mm == 0.0f ? Focal35From::None
                                                                              : r.focal35From;
+    // A picture that was read has a rating, "Not rated" included.
+    if (l.outcome != PictureOutcome::Unreadable)
+        l.rating = ratingLabel(r.rating);
+    l.ratingFrom = ratingFromName(r.ratingFrom);
     l.aperture = numberLabel(r.aperture);
     l.iso = numberLabel(r.iso);
     l.exposureTime = r.exposureTime > 0.0f ? exposureLabel(double(r.exposureTime)) : QString();

@@ -29,6 +29,7 @@ struct OutcomeCounts
     int unreadable = 0;
     int outsideDates = 0;   // left out by the date range
     int pairDuplicates = 0; // second files of a shot counted once
+    int rejected = 0;       // rated as rejected and left out
     int withMessages = 0;   // files that drew library messages, whatever their outcome
 
     // Counts one file's outcome.
@@ -39,11 +40,11 @@ struct OutcomeCounts
     // then ", P pair duplicates" and ", D outside the dates" when asked for; the numbers
     // as the locale writes them (the C locale: without grouping).
     QString summary(bool withPairs = false, bool withDates = false,
-                    const QLocale& numbers = QLocale::c()) const;
+                    const QLocale& numbers = QLocale::c(), bool withRejected = false) const;
 };
 
 // The outcome in the words of the summary line: "counted", "filtered out", "without
-// usable data", "unreadable", "outside the dates", "pair duplicate".
+// usable data", "unreadable", "outside the dates", "pair duplicate", "rejected".
 QString outcomeText(PictureOutcome outcome);
 
 // The "35 mm from" words: "tag", "crop factor", "focal plane", "none".
@@ -64,6 +65,8 @@ struct FileLabels
     QString exposureTime;
     QString taken; // YYYY-MM-DD
     int messages = 0;
+    QString rating;     // the Rating table's label; "" for a file that could not be read
+    QString ratingFrom; // where it came from, as ratingFromName() names it
 };
 
 // The numbers behind a file's labels, for sorting: 0 where it has none.
@@ -74,6 +77,7 @@ struct FileNumbers
     double aperture = 0;
     double iso = 0;
     double exposureTime = 0; // in seconds
+    int rating = 0;          // -1 rejected, 0 not rated, 1 to 5 stars
 };
 
 // What became of each file of an analysis and what was read from it, some 40 bytes a file:
@@ -108,6 +112,8 @@ private:
         quint16 messages = 0;
         quint8 outcome = 0; // PictureOutcome + 1; 0 when not recorded
         Focal35From focal35From = Focal35From::None;
+        qint8 rating = 0;
+        RatingFrom ratingFrom = RatingFrom::None;
     };
     quint32 textId(const QString& text);
 

@@ -73,7 +73,8 @@ bool AnalysisSession::wait(int ms)
 
 QString AnalysisSession::summary(const QLocale& numbers) const
 {
-    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers);
+    return analysis.outcomes.summary(lastRequest.pairsOnce, lastRequest.hasDateRange(), numbers,
+                                     lastRequest.excludeRejected);
 }
 
 QString AnalysisSession::catalogLine(const QLocale& numbers) const
@@ -120,6 +121,7 @@ void AnalysisSession::run()
         reader.setFiles(&done, fileList);
         reader.setWalkedFolders(listing.walkedFolders);
         reader.setGivenReadings(&sources.given);
+        reader.setSidecars(listing.sidecars);
         if (keepPictures)
             reader.keepPictures();
         if (keepFileRecords)

@@ -13,6 +13,7 @@
 #include "core/session/analysisresult.h"
 #include "core/session/orderedanalysis.h"
 #include "core/session/readahead.h"
+#include "core/walk/filecollector.h"
 
 #include <QHash>
 
@@ -48,6 +49,7 @@ void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* targ
     dateRange = request.hasDateRange();
     takenFrom = request.takenFrom;
     takenUntil = request.takenUntil;
+    excludeRejected = request.excludeRejected;
     cacheFile = request.cacheFile;
     rootFolders = request.folders();
     extensions = request.extensions();
@@ -141,7 +143,8 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             addToTables(values, tables);
             if (keepingPictures && result) {
                 result->countedFiles.push_back(index);
-                result->lensFacts.push_back({values.lensRange, values.maxAperture});
+                result->lensFacts.push_back(
+                    {values.lensRange, values.maxAperture, values.rating, values.pick});
             }
         }
         if (result) {
@@ -149,8 +152,14 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             if (!values.messages.isEmpty())
                 ++result->outcomes.withMessages;
         }
-        if (messageSink && !values.messages.isEmpty())
-            messageSink(path, messageLines(values));
+        // Rating notes are ours, not the library's: said, but not counted with its messages.
+        const bool noted = !values.ratingNote.isEmpty() && outcome != PictureOutcome::Unreadable;
+        if (messageSink && (!values.messages.isEmpty() || noted)) {
+            QStringList lines = messageLines(values);
+            if (noted)
+                lines.append(values.ratingNote);
+            messageSink(path, lines);
+        }
         if (keepingFileRecords && result)
             result->fileRecords.record(index, outcome, values);
     } catch (...) {
@@ -302,6 +311,8 @@ PictureOutcome EntryReader::countingOutcome(PictureOutcome outcome, CountedValue
         estimate35mmFromFocalPlane(values);
     if (dateRange && !withinDates(takenOn(values->get().dateText), takenFrom, takenUntil))
         return PictureOutcome::OutsideDates;
+    if (excludeRejected && values->get().rating < 0)
+        return PictureOutcome::Rejected;
     return outcome;
 }
 
@@ -323,7 +334,7 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
             pairs.add(at, counted, values.get());
             progress->fetchAndAddRelaxed(1);
         },
-        cache, reads, given, readAhead.get());
+        cache, reads, given, readAhead.get(), &sidecars);
     pairs.settleRest();
     // After a stop too: what was counted so far, with its shares.
     for (StatTable* table : tables) {

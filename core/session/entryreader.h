@@ -6,6 +6,7 @@
 #include "core/count/tally.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/orderedanalysis.h"
+#include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
 #include <QDate>
@@ -69,6 +70,8 @@ public:
     // Readings a catalog gives for files of the list, by index (not owned; must outlive
     // read()).
     void setGivenReadings(const GivenReadings* readings) { given = readings; }
+    // The XMP sidecars beside the files, from the walk: they give the ratings first.
+    void setSidecars(const SidecarMap& map) { sidecars = map; }
 
     // Called on the reader's thread, in list order, for each file that drew library
     // messages, with its path and its messages, each once.
@@ -115,6 +118,8 @@ private:
     QStringList rootFolders; // the folders asked for
     const GivenReadings* given = nullptr;
     std::unique_ptr<ReadAhead> readAhead; // with more than one read, from configure
+    SidecarMap sidecars;
+    bool excludeRejected = false;
     std::function<void(const QString&, const QStringList&)> messageSink;
 };
 

@@ -36,6 +36,26 @@ struct Result
     PictureValues values;
 };
 
+// Brings the reading's sidecar part up to date with the sidecars beside its file now,
+// reading them only when their stamp changed; true when it changed.
+bool refreshSidecars(const QString& path, const SidecarMap* sidecars, PictureReading* reading)
+{
+    PictureSidecars beside;
+    if (sidecars && !sidecars->isEmpty())
+        beside = sidecars->value(path);
+    if (beside.named.isEmpty() && beside.adobe.isEmpty()) {
+        if (reading->sidecar.stamp.isEmpty())
+            return false;
+        reading->sidecar = SidecarReading();
+        return true;
+    }
+    const QString stamp = sidecarStamp(beside.named, beside.adobe);
+    if (stamp == reading->sidecar.stamp)
+        return false;
+    reading->sidecar = readSidecars(beside.named, beside.adobe, stamp);
+    return true;
+}
+
 // Reads the files whose indexes are given and hands each reading to use with its position,
 // their heads read through ahead when given, all asked for at once; asks abandon before
 // each and returns false when it said so.
@@ -79,8 +99,11 @@ PictureReading combined(const GivenReadings* given, int i, PictureReading&& file
         return std::move(file);
     const GivenReading& g = (*given)[size_t(i)];
     if (g.fileFirst) {
+        // The catalog's judgement stands over the file's and its sidecars'.
         file.values.rating = g.reading->values.rating;
         file.values.pick = g.reading->values.pick;
+        file.values.ratingFrom = g.reading->values.ratingFrom;
+        file.sidecar = SidecarReading();
         return std::move(file);
     }
     PictureReading reading = *g.reading;
@@ -93,7 +116,8 @@ PictureReading combined(const GivenReadings* given, int i, PictureReading&& file
 // with none, the others in runs through the cache where there is one, else each as soon as
 // it is read; false when abandon says so.
 bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cache,
-                const GivenReadings* given, ReadAhead* ahead, const std::function<bool()>& abandon,
+                const GivenReadings* given, const SidecarMap* sidecars, ReadAhead* ahead,
+                const std::function<bool()>& abandon,
                 const std::function<void(int, PictureReading&&)>& use)
 {
     for (int i = first; i < last;) {
@@ -110,6 +134,7 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
             run.push_back(k);
         if (!cache) {
             if (!readFiles(files, run, ahead, abandon, [&](size_t k, PictureReading&& reading) {
+                    refreshSidecars(files[run[k]], sidecars, &reading);
                     use(run[k], std::move(reading));
                 }))
                 return false;
@@ -136,6 +161,11 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
                 batch.readings[size_t(misses[k] - i)] = std::move(reading);
             }))
             return false;
+        // A kept reading whose sidecars changed is kept anew, its picture not read again.
+        for (int k = i; k < end; ++k) {
+            if (refreshSidecars(files[k], sidecars, &batch.readings[size_t(k - i)]))
+                batch.hits[size_t(k - i)] = 0;
+        }
         cache->store(files, i, batch);
         for (int k = i; k < end; ++k)
             use(k, std::move(batch.readings[size_t(k - i)]));
@@ -147,16 +177,16 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
 // Reads files[first, last) into results, from the cache or a catalog where it can; asks
 // abandon before each file it reads and returns false when it said so.
 bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
-               ReadingCache* cache, const GivenReadings* given, ReadAhead* ahead,
-               const std::function<bool()>& abandon, std::vector<Result>* results)
+               ReadingCache* cache, const GivenReadings* given, const SidecarMap* sidecars,
+               ReadAhead* ahead, const std::function<bool()>& abandon, std::vector<Result>* results)
 {
     results->resize(size_t(last - first));
-    return readNeeded(
-        files, first, last, cache, given, ahead, abandon, [&](int i, PictureReading&& file) {
-            Result& result = (*results)[size_t(i - first)];
-            result.outcome =
-                judgeReading(combined(given, i, std::move(file)), filters, &result.values);
-        });
+    return readNeeded(files, first, last, cache, given, sidecars, ahead, abandon,
+                      [&](int i, PictureReading&& file) {
+                          Result& result = (*results)[size_t(i - first)];
+                          result.outcome = judgeReading(combined(given, i, std::move(file)),
+                                                        filters, &result.values);
+                      });
 }
 
 struct Batch
@@ -179,9 +209,9 @@ class OrderedPool
 public:
     OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                 const std::function<bool()>& stop, ReadingCache* cache, ReadAhead* ahead,
-                const GivenReadings* given, int batchSize)
+                const GivenReadings* given, const SidecarMap* sidecars, int batchSize)
         : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead), given(given),
-          ring(size_t(jobs * kAheadPerJob)), batchSize(batchSize),
+          sidecars(sidecars), ring(size_t(jobs * kAheadPerJob)), batchSize(batchSize),
           batchCount((int(files.size()) + batchSize - 1) / batchSize),
           // Fewer when the system has no more to give: the consumer reads what is left.
           workers(jobs - 1, [this] { work(); })
@@ -282,7 +312,8 @@ private:
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, given, ahead, abandon, results);
+        return readRange(files, first, last, filters, cache, given, sidecars, ahead, abandon,
+                         results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -299,6 +330,7 @@ private:
     ReadingCache* const cache;
     ReadAhead* const ahead;
     const GivenReadings* const given;
+    const SidecarMap* const sidecars;
     std::vector<Batch> ring;
     const int batchSize;
     const int batchCount;
@@ -337,7 +369,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache, int reads, const GivenReadings* given,
-                    ReadAhead* readAhead)
+                    ReadAhead* readAhead, const SidecarMap* sidecars)
 {
     jobs = std::clamp(jobs, 1, kMaxJobs);
     reads = std::clamp(reads, 1, kMaxReads);
@@ -355,8 +387,8 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() ||
-                !readRange(files, first, last, filters, cache, given, ahead, stop, &results))
+            if (stop() || !readRange(files, first, last, filters, cache, given, sidecars,
+                                     ahead, stop, &results))
                 return false;
             for (size_t i = 0; i < results.size(); ++i) {
                 if (i > 0 && stop())
@@ -368,7 +400,7 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
     }
 
     exif::prepareForThreads();
-    OrderedPool pool(files, filters, jobs, stop, cache, ahead, given,
+    OrderedPool pool(files, filters, jobs, stop, cache, ahead, given, sidecars,
                      cache ? kCachedBatch : std::max(kBatch, askedAtOnce));
     for (int i = 0; i < files.size(); ++i) {
         PictureOutcome outcome;

@@ -3,6 +3,7 @@
 #define LENSTALLY_ORDEREDANALYSIS_H
 
 #include "core/count/tally.h"
+#include "core/walk/sidecars.h"
 
 #include <QStringList>
 #include <QVector>
@@ -43,11 +44,14 @@ int defaultReadCount(const QStringList& folders);
 // most 256), that many threads of their own open the files and read their heads ahead of
 // the parsing threads (readAhead's when given, which then also stamps the files for the
 // cache); with jobs and reads 1, one file is read at a time. A file with a given reading
-// is read only where that asks for it.
+// is read only where that asks for it The sidecars found beside the files
+// give their ratings; the cache keeps them with their stamp and reads them again, not the
+// picture, when that changed.
 bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache = nullptr, int reads = 1,
-                    const GivenReadings* given = nullptr, ReadAhead* readAhead = nullptr);
+                    const GivenReadings* given = nullptr, ReadAhead* readAhead = nullptr,
+                    const SidecarMap* sidecars = nullptr);
 
 #endif

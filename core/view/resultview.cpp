@@ -56,8 +56,9 @@ ResultView::ResultView(const AnalysisResult& result, ExportContext exportContext
     tabulate();
     const std::vector<int> places = picked.places();
     context.where = chosen;
-    context.insights = computeInsights(trackedReadings(
-        result.tableSet(), chosen.isEmpty() ? nullptr : &places, &result.lensFacts));
+    context.insights = computeInsights(
+        trackedReadings(result.tableSet(), chosen.isEmpty() ? nullptr : &places, &result.lensFacts),
+        context.request.keeperRating);
     // The plans hold their candidates: the same candidates over this selection.
     if (!context.planner.empty()) {
         std::vector<Candidate> candidates;

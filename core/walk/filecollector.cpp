@@ -5,6 +5,7 @@
 
 #include "core/base/fsname.h"
 #include "core/walk/exclusion.h"
+#include "core/walk/sidecars.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +50,19 @@ QStringList pictureExtensions(bool jpeg, bool tiff, bool raw, bool heif)
              << QStringLiteral("avif");
     }
     return list;
+}
+
+bool isRawFile(const QString& path)
+{
+    static const QSet<QString> raw = [] {
+        QSet<QString> set;
+        for (const QString& ext : pictureExtensions(false, false, true))
+            set.insert(ext);
+        return set;
+    }();
+    const int slash = int(path.lastIndexOf(QLatin1Char('/')));
+    const int dot = int(path.lastIndexOf(QLatin1Char('.')));
+    return dot > slash + 1 && raw.contains(path.mid(dot + 1).toLower());
 }
 
 namespace {
@@ -105,6 +119,7 @@ struct Folder
     FormatCounts unticked{}; // picture files of the formats not looked for
     QStringList files;
     std::vector<char> viaLink;                       // per file: reached through a symbolic link
+    SidecarMap sidecars;                             // of the files that have any
     std::vector<std::unique_ptr<Folder>> subfolders; // in the order the listing gave them
 };
 
@@ -190,6 +205,7 @@ void readFolder(Folder* folder, const WalkRules& rules)
         folder->inode = own.st_ino;
     }
     std::vector<Match> matching;
+    QStringList xmpNames, pictures; // for the sidecars: pictures of every format
     while (const dirent* entry = ::readdir(dir)) {
         const char* name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
@@ -218,6 +234,10 @@ void readFolder(Folder* folder, const WalkRules& rules)
         if (isFile) {
             const QString fileName = fsname::decode(name);
             const QString suffix = suffixOf(fileName).toCaseFolded();
+            if (suffix == QLatin1String("xmp"))
+                xmpNames.append(fileName);
+            else if (formatOf(suffix) >= 0)
+                pictures.append(fileName);
             if (rules.folded.contains(suffix)) {
                 if (leftOut())
                     ++folder->leftOutFiles;
@@ -240,6 +260,8 @@ void readFolder(Folder* folder, const WalkRules& rules)
     ::closedir(dir);
     folder->listed = true;
     keepFiles(folder, &matching);
+    if (!xmpNames.isEmpty())
+        pairSidecars(folder->path, folder->files, xmpNames, pictures, &folder->sidecars);
 }
 
 // Reads the root and every folder below it on `jobs` threads, the calling one included;
@@ -282,8 +304,10 @@ void readTree(Folder* root, const WalkRules& rules, int jobs, const WalkWatch* w
 
 // Appends the files of a read folder, then those of each subfolder in turn.
 void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStringList* unlisted,
-            QStringList* walked, FolderWalk* counts = nullptr)
+            QStringList* walked, SidecarMap* sidecars, FolderWalk* counts = nullptr)
 {
+    if (sidecars && !folder.sidecars.isEmpty())
+        sidecars->insert(folder.sidecars);
     if (counts) {
         counts->leftOutFolders += folder.leftOutFolders;
         counts->leftOutFiles += folder.leftOutFiles;
@@ -298,7 +322,7 @@ void gather(Folder& folder, QStringList* files, std::vector<char>* viaLink, QStr
     files->append(std::move(folder.files));
     viaLink->insert(viaLink->end(), folder.viaLink.begin(), folder.viaLink.end());
     for (const std::unique_ptr<Folder>& sub : folder.subfolders)
-        gather(*sub, files, viaLink, unlisted, walked, counts);
+        gather(*sub, files, viaLink, unlisted, walked, sidecars, counts);
 }
 
 // Appends to kept the files of one root's walk whose canonical path seen does not hold
@@ -368,13 +392,16 @@ QString collectRoot(const QString& folder)
 }
 
 QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs,
-                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked)
+                         QStringList* unlisted, const WalkWatch* watch, QStringList* walked,
+                         SidecarMap* sidecars)
 {
     FolderWalk walk = collectFolders({folder}, extensions, WalkExclusion(), jobs, watch);
     if (unlisted)
         unlisted->append(walk.unlisted);
     if (walked)
         walked->append(walk.walked);
+    if (sidecars)
+        sidecars->insert(walk.sidecars);
     return walk.files;
 }
 
@@ -427,7 +454,8 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
         RootWalk walk;
         walk.root = root.path;
         QStringList unlisted;
-        gather(root, &walk.files, &walk.viaLink, &unlisted, &result.walked, &result);
+        gather(root, &walk.files, &walk.viaLink, &unlisted, &result.walked, &result.sidecars,
+               &result);
         for (const QString& path : unlisted) {
             if (!unlistedSeen.contains(path))
                 result.unlisted.append(path);

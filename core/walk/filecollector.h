@@ -3,6 +3,7 @@
 #define LENSTALLY_FILECOLLECTOR_H
 
 #include "core/walk/exclusion.h"
+#include "core/walk/sidecars.h"
 
 #include <QAtomicInt>
 #include <QStringList>
@@ -36,10 +37,11 @@ struct WalkWatch
 // listed once, at its first place (hard links stay separate files). Folders are read on
 // `jobs` threads (the calling one included); the list is the same for any number. The
 // folders that could not be listed go to unlisted, in walk order, when it is given; the
-// folders that were listed, the root first, go to walked.
+// folders that were listed, the root first, go to walked; the XMP sidecars of the files
+// that have any (see pairSidecars), found from the same listings, to sidecars.
 QStringList collectFiles(const QString& folder, const QStringList& extensions, int jobs = 1,
                          QStringList* unlisted = nullptr, const WalkWatch* watch = nullptr,
-                         QStringList* walked = nullptr);
+                         QStringList* walked = nullptr, SidecarMap* sidecars = nullptr);
 
 // What a walk of several folders found.
 struct FolderWalk
@@ -51,6 +53,7 @@ struct FolderWalk
     int leftOutFiles = 0;     // files of the extensions the exclusion did not list
     int linkedNotEntered = 0; // linked folders listed without the subfolders they hold
     FormatCounts unticked{};  // picture files of the formats not asked for, not left out
+    SidecarMap sidecars;      // the XMP sidecars of the files that have any
 };
 
 // collectFiles over each of folders in turn, leaving out what exclusion names: a file
@@ -64,6 +67,9 @@ FolderWalk collectFolders(const QStringList& folders, const QStringList& extensi
 
 // The path with every link, "." and ".." resolved, or "" when it cannot be resolved.
 QString canonicalPath(const QString& path);
+
+// True when the path's extension is one of the RAW formats, ignoring case.
+bool isRawFile(const QString& path);
 
 // The folder's path as collectFiles names it in its list and in unlisted.
 QString collectRoot(const QString& folder);
