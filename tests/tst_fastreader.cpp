@@ -66,21 +66,45 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("CR3") << pictureBytes(Format::Cr3, typical) << int(Taken);
     QTest::newRow("CR3 camera layout") << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
     QTest::newRow("HEIF items") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
-    // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
-    QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
-                                 << int(Declined);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
     const QString specification = QStringLiteral("Exif.Photo.LensSpecification");
     const QList<Tag> named =
         withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8")));
+    const QList<Tag> notedLens = withTag(
+        named, specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
     QTest::newRow("maker notes, a lens model and its specification")
-        << jpeg(withTag(named, specification,
-                        Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10"))))
-        << int(Taken);
+        << jpeg(notedLens) << int(Taken);
     // The lens's range would come from the maker notes, for the option that reads them.
     QTest::newRow("maker notes and a lens model") << jpeg(named) << int(Declined);
+    // A value the Exif tag lacks is looked for by Exiv2's easy-access functions: in further
+    // Exif tags, which we read, then in maker notes, which we do not.
+    const QString fNumber = QStringLiteral("Exif.Photo.FNumber");
+    const QString iso = QStringLiteral("Exif.Photo.ISOSpeedRatings");
+    const auto replaced = [](const QList<Tag>& tags, const QString& key, const char* other,
+                             const char* text) {
+        return withTag(tags, key, Tag::textTag(QLatin1String(other), QLatin1String(text)));
+    };
+    QTest::newRow("no f-number") << jpeg(withoutTag(typical, fNumber)) << int(Taken);
+    QTest::newRow("f-number in IFD0")
+        << jpeg(replaced(typical, fNumber, "Exif.Image.FNumber", "28/10")) << int(Taken);
+    QTest::newRow("f-number in IFD0, maker notes")
+        << jpeg(replaced(notedLens, fNumber, "Exif.Image.FNumber", "28/10")) << int(Taken);
+    QTest::newRow("no f-number, maker notes")
+        << jpeg(withoutTag(notedLens, fNumber)) << int(Declined);
+    QTest::newRow("ISO 0, ISO in IFD0")
+        << jpeg(withTag(replaced(typical, QStringLiteral("Exif.Image.ISOSpeedRatings"),
+                                 "Exif.Image.ISOSpeedRatings", "400"),
+                        iso, Tag::textTag(iso, QStringLiteral("0"))))
+        << int(Taken);
+    const QList<Tag> sensitivity =
+        replaced(replaced(typical, iso, "Exif.Photo.SensitivityType", "2"),
+                 QStringLiteral("Exif.Photo.RecommendedExposureIndex"),
+                 "Exif.Photo.RecommendedExposureIndex", "800");
+    QTest::newRow("ISO from its sensitivity type") << jpeg(sensitivity) << int(Taken);
+    QTest::newRow("ISO from its sensitivity type, maker notes")
+        << jpeg(withTag(sensitivity, makerNote.key, makerNote)) << int(Declined);
     QTest::newRow("f-number as a float")
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))

@@ -50,7 +50,36 @@ constexpr Key kKeys[] = {
     {"Exif.Photo.LensSpecification", Photo, 0xa432},
     {"Exif.Photo.LensMake", Photo, 0xa433},
     {"Exif.Photo.LensModel", Photo, 0xa434},
+    // Where those lack a value, Exiv2's easy-access functions look here first.
+    {"Exif.Image.ExposureTime", Image, 0x829a},
+    {"Exif.Image.FNumber", Image, 0x829d},
+    {"Exif.Image.ISOSpeedRatings", Image, 0x8827},
+    {"Exif.Image.FocalLength", Image, 0x920a},
+    {"Exif.Photo.SensitivityType", Photo, 0x8830},
+    {"Exif.Photo.StandardOutputSensitivity", Photo, 0x8831},
+    {"Exif.Photo.RecommendedExposureIndex", Photo, 0x8832},
+    {"Exif.Photo.ISOSpeed", Photo, 0x8833},
 };
+
+// The Exif keys of Exiv2's easy-access lists for the value, in their order; maker-note
+// keys follow them there.
+std::vector<const char*> easyKeys(exif::EasyValue value)
+{
+    switch (value) {
+    case exif::EasyValue::FocalLength:
+        return {"Exif.Photo.FocalLength", "Exif.Image.FocalLength"};
+    case exif::EasyValue::FNumber:
+        return {"Exif.Photo.FNumber", "Exif.Image.FNumber"};
+    case exif::EasyValue::ExposureTime:
+        return {"Exif.Photo.ExposureTime", "Exif.Image.ExposureTime"};
+    case exif::EasyValue::IsoSpeed:
+        break;
+    }
+    // Past the ISO tags Exiv2 picks among these by SensitivityType.
+    return {"Exif.Photo.ISOSpeedRatings",          "Exif.Image.ISOSpeedRatings",
+            "Exif.Photo.SensitivityType",          "Exif.Photo.StandardOutputSensitivity",
+            "Exif.Photo.RecommendedExposureIndex", "Exif.Photo.ISOSpeed"};
+}
 
 // The tags of kKeys: the only entries the reader asks for.
 const TagSet& wantedTags()
@@ -126,9 +155,20 @@ public:
         return available;
     }
 
-    // Exiv2's easy-access functions look through lists of tags, maker notes among them,
-    // which we do not copy.
-    QString easyAccessPrint(exif::EasyValue) override { throw Decline(); }
+    // Exiv2's easy-access functions look through lists of tags, maker-note tags after the
+    // Exif ones: its own function answers on the Exif tags alone where no maker-note tag
+    // could be reached. The ISO function passes over tags that hold no ISO.
+    QString easyAccessPrint(exif::EasyValue value) override
+    {
+        std::vector<exif::RawTag> tags;
+        for (const char* key : easyKeys(value)) {
+            if (const Entry* e = entry(key))
+                tags.push_back(raw(key, *e));
+        }
+        if (found.makerNotes && (tags.empty() || value == exif::EasyValue::IsoSpeed))
+            throw Decline();
+        return tags.empty() ? QString() : exif::easyAccessPrint(tags, value);
+    }
 
     QString makerNoteLens() override
     {
@@ -154,6 +194,12 @@ private:
         if (!standard && !found.makerNotes)
             return nullptr;
         throw Decline();
+    }
+
+    exif::RawTag raw(const char* key, const Entry& e)
+    {
+        const std::size_t size = std::size_t(e.count) * std::size_t(typeSize(e.type));
+        return {key, e.type, bytes.at(e.value, qint64(size)), size, e.little};
     }
 
     // The entry's component i (from 0) as Exiv2's toFloat(i) gives it.
