@@ -36,15 +36,30 @@ QByteArray jpeg(const QList<Tag>& tags)
     return pictureBytes(Format::Jpeg, tags);
 }
 
+// The JPEG with a segment of the marker and payload after its start marker.
+QByteArray withSegment(const QByteArray& picture, char marker, const QByteArray& payload)
+{
+    QByteArray segment = QByteArray("\xff") + marker + QByteArray(2, '\0') + payload;
+    qToBigEndian<quint16>(quint16(segment.size() - 2),
+                          reinterpret_cast<uchar*>(segment.data()) + 2);
+    return picture.left(2) + segment + picture.mid(2);
+}
+
 // The JPEG with an ICC profile segment after its start marker whose size field says size.
 QByteArray withIcc(const QByteArray& picture, quint32 declared)
 {
     QByteArray profile(128, 'p');
     qToBigEndian<quint32>(declared, reinterpret_cast<uchar*>(profile.data()));
-    QByteArray segment = QByteArray("\xff\xe2\0\0ICC_PROFILE\0\x01\x01", 18) + profile;
-    qToBigEndian<quint16>(quint16(segment.size() - 2),
-                          reinterpret_cast<uchar*>(segment.data()) + 2);
-    return picture.left(2) + segment + picture.mid(2);
+    return withSegment(picture, '\xe2', QByteArray("ICC_PROFILE\0\x01\x01", 14) + profile);
+}
+
+// The JPEG with an APP13 segment of Photoshop data: one IPTC record whose size field
+// says size, over 4 bytes of data.
+QByteArray withPhotoshop(const QByteArray& picture, char declared)
+{
+    return withSegment(picture, '\xed',
+                       QByteArray("Photoshop 3.0\0008BIM\x04\x04\0\0\0\0\0", 27) + declared +
+                           QByteArray("\x1c\x02\0\0", 4));
 }
 
 } // namespace
@@ -129,6 +144,15 @@ void TestFastReader::takesOrDeclines_data()
     // Exiv2 cuts a profile to a smaller size field, and fails on a larger one.
     QTest::newRow("ICC profile cut short") << withIcc(whole, 127) << int(Taken);
     QTest::newRow("ICC profile past its bytes") << withIcc(whole, 129) << int(Declined);
+    // Exiv2 collects Photoshop segments until their data is whole; it skips padding and
+    // markers without a length.
+    QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
+    QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
+    QTest::newRow("padding after the start marker")
+        << whole.left(2) + QByteArray(3, '\0') + whole.mid(2) << int(Taken);
+    QTest::newRow("a marker without a length")
+        << whole.left(2) + QByteArray("\xff\x01") + whole.mid(2) << int(Taken);
+    QTest::newRow("padding only") << whole.left(2) + QByteArray(30, '\0') << int(Declined);
     QByteArray rw2 = pictureBytes(Format::Tiff, typical);
     rw2[2] = 'U';
     QTest::newRow("RW2 header") << rw2 << int(Declined);

@@ -260,24 +260,20 @@ public:
     void walk()
     {
         qint64 at = 2;
-        while (search > 0) {
-            if (at >= bytes.size())
-                return; // Exiv2 ends its walk at the end of the file
-            if (*bytes.at(at, 1) != 0xff)
-                throw Decline(); // padding Exiv2 would skip byte by byte
-            while (at < bytes.size() && *bytes.at(at, 1) == 0xff)
-                ++at;
-            if (at >= bytes.size())
-                return;
-            const int marker = *bytes.at(at, 1);
-            ++at;
+        for (bool first = true; search > 0; first = false) {
+            const int marker = nextMarker(&at);
+            if (marker < 0) {
+                if (first)
+                    throw Decline(); // Exiv2 fails on a JPEG without a marker
+                return;              // and ends its walk at the end of the file
+            }
             if (marker == 0xda || marker == 0xd9)
                 return;
             const bool hasLength = (marker >= 0xc0 && marker <= 0xcf) ||
                                    (marker >= 0xe0 && marker <= 0xef) || marker == 0xc4 ||
                                    marker == 0xdb || marker == 0xdd || marker == 0xfe;
             if (!hasLength)
-                throw Decline();
+                continue; // a marker alone: Exiv2 looks for the next one right after it
             const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
             if (size < 2 || at + size > bytes.size())
                 throw Decline(); // Exiv2 fails on it
@@ -288,6 +284,33 @@ public:
     }
 
 private:
+    // The marker after the padding and 0xFF bytes from *at on, as Exiv2 finds it, *at just
+    // past it; -1 at the end of the file.
+    int nextMarker(qint64* at)
+    {
+        bool fill = false; // inside the 0xFF bytes before a marker
+        while (*at < bytes.size()) {
+            const qint64 chunk = std::min<qint64>(bytes.size() - *at, 4096);
+            const unsigned char* p = bytes.at(*at, chunk);
+            qint64 i = 0;
+            if (!fill) {
+                const void* ff = std::memchr(p, 0xff, std::size_t(chunk));
+                if (!ff) {
+                    *at += chunk;
+                    continue;
+                }
+                i = static_cast<const unsigned char*>(ff) - p + 1;
+                fill = true;
+            }
+            while (i < chunk && p[i] == 0xff)
+                ++i;
+            *at += i;
+            if (i < chunk)
+                return *bytes.at((*at)++, 1);
+        }
+        return -1;
+    }
+
     // Takes in the segment whose data (after the length) starts at data; false where
     // Exiv2 stops its walk.
     bool segment(int marker, qint64 data, qint64 size)
@@ -306,8 +329,15 @@ private:
                    startsWith("http://ns.adobe.com/xap/1.0/", 29)) {
             xmpFound = true;
             --search;
-        } else if (marker == 0xed && size >= 16 && startsWith("Photoshop 3.0", 14)) {
-            throw Decline(); // Exiv2 collects these until they are whole
+        } else if (!photoshopFound && marker == 0xed && size >= 16 &&
+                   startsWith("Photoshop 3.0", 14)) {
+            // Exiv2 collects these until they are whole, for their IPTC data.
+            photoshop.append(reinterpret_cast<const char*>(bytes.at(data + 14, size - 16)),
+                             qsizetype(size - 16));
+            photoshopFound = exif::photoshopDataComplete(
+                reinterpret_cast<const unsigned char*>(photoshop.constData()),
+                std::size_t(photoshop.size()));
+            search -= photoshopFound;
         } else if (marker == 0xfe && !commentFound) {
             // Exiv2 keeps the first comment that is not all NULs.
             const unsigned char* c = bytes.at(data, length);
@@ -366,6 +396,8 @@ private:
     bool commentFound = false;
     bool iccFound = false;
     bool heightFound = false;
+    bool photoshopFound = false;
+    QByteArray photoshop; // the Photoshop data of the APP13 segments so far
     qint64 iccSize = 0;
     qint64 iccFirst = -1; // file offset of the profile's first 4 bytes, in its first chunk
 };
