@@ -127,7 +127,8 @@ void TestFastReader::takesOrDeclines_data()
     // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
     // With its specification, so that only the entry's type can make it decline.
     const QList<Tag> lensNamed = withTag(
-        withTag(typical, lensModel, Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
+        withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")), lensModel,
+                Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
         specification, Tag::textTag(specification, QStringLiteral("35/1 35/1 14/10 14/10")));
     const auto fujiNote = [&](const char* type) {
         const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
@@ -138,6 +139,21 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Fuji maker note, entry of an unknown type")
         << fujiNote("255 255") << int(Declined);
     QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
+    // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
+    // reads it: the lens type named from its range, or by its aperture too.
+    const QList<Tag> canon = withCanonNote(typical, 1, 50, 50);
+    QTest::newRow("Canon maker note") << jpeg(canon) << int(Taken);
+    QTest::newRow("Canon maker note in a TIFF") << pictureBytes(Format::Tiff, canon) << int(Taken);
+    QTest::newRow("Canon maker note, lens by range and aperture")
+        << jpeg(withCanonNote(typical, 10, 50, 50, 84)) << int(Taken);
+    QTest::newRow("Canon maker note, no ISO") << jpeg(withoutTag(canon, iso)) << int(Taken);
+    QTest::newRow("Canon maker note, no focal length")
+        << jpeg(withoutTag(canon, QStringLiteral("Exif.Photo.FocalLength"))) << int(Taken);
+    QTest::newRow("Canon maker note, no f-number")
+        << jpeg(withoutTag(canon, fNumber)) << int(Taken);
+    QTest::newRow("Canon's maker note under another make")
+        << jpeg(withCanonNote(typicalTags(QStringLiteral("Leica"), QStringLiteral("M")), 1, 50, 50))
+        << int(Declined);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);

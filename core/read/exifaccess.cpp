@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
@@ -372,6 +373,13 @@ QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value)
     } catch (...) {
         return QString();
     }
+}
+
+const std::vector<const char*>& canonLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kCanonLensKeys),
+                                               std::end(exiv2compat::kCanonLensKeys));
+    return keys;
 }
 
 bool photoshopDataComplete(const unsigned char* data, std::size_t size)

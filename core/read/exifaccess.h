@@ -142,6 +142,9 @@ QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value);
 // What makerNoteLens gives for an ExifData holding only these tags, read the same way.
 QString makerNoteLens(const std::vector<RawTag>& tags);
 
+// The keys makerNoteLens reads where the maker note is Canon's.
+const std::vector<const char*>& canonLensKeys();
+
 // True when the Photoshop data collected from APP13 segments is whole, as Exiv2's JPEG
 // reader judges it before it stops collecting.
 bool photoshopDataComplete(const unsigned char* data, std::size_t size);

@@ -115,6 +115,12 @@ inline Exiv2::ExifData::const_iterator lensDatum(const Exiv2::ExifData& data)
     return found;
 }
 
+// The tags Exiv2's lens lookup and its print of Canon's lens type read, where the maker note
+// is Canon's.
+constexpr const char* kCanonLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensModel",
+                                          "Exif.CanonCs.LensType", "Exif.CanonCs.Lens",
+                                          "Exif.CanonCs.MaxAperture"};
+
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".
 inline std::string printedLens(const Exiv2::Exifdatum& lens, const Exiv2::ExifData& data)
