@@ -183,20 +183,22 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
         // What the reading path refuses as a video, whatever follows, the reader refuses too.
         if (bmff::isVideo(reinterpret_cast<const char*>(h), 16))
             return false;
+        // And what it reads as an ISO base media file, whatever its first bytes say.
+        const bool bmffFile = bmff::isBmff(reinterpret_cast<const char*>(h), 16);
         const bool ii = h[0] == 'I' && h[1] == 'I';
         const bool mm = h[0] == 'M' && h[1] == 'M';
         const quint16 magic = ii   ? qFromLittleEndian<quint16>(h + 2)
                               : mm ? qFromBigEndian<quint16>(h + 2)
                                    : 0;
-        if (h[0] == 0xff && h[1] == 0xd8) {
+        if (!bmffFile && h[0] == 0xff && h[1] == 0xd8) {
             JpegWalk(bytes, &found).walk();
-        } else if (magic == 42) {
+        } else if (!bmffFile && magic == 42) {
             // CR2 when its signature follows the header, else Exiv2's TIFF image.
             found.tiffImage = std::memcmp(h + 8, "CR\2\0", 4) != 0;
             parseTiff(bytes, 0, bytes.size(), Image, &found);
-        } else if (magic == 0x4f52 || magic == 0x5352) {
+        } else if (!bmffFile && (magic == 0x4f52 || magic == 0x5352)) {
             parseTiff(bytes, 0, bytes.size(), Image, &found, magic); // ORF
-        } else if (bmff::isBmff(reinterpret_cast<const char*>(h), 16)) {
+        } else if (bmffFile) {
             std::vector<bmff::TiffPlace> places;
             QByteArray prefix;
             const auto readAt = [&bytes](qint64 offset, qint64 length, QByteArray* out) {
