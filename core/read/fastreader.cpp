@@ -5,6 +5,7 @@
 #include "core/read/exifaccess.h"
 #include "core/read/foundtags.h"
 #include "core/read/picturefile.h"
+#include "core/read/picturesource.h"
 #include "core/read/tiffentries.h"
 
 #include <QtEndian>
@@ -39,10 +40,7 @@ public:
             }
             if (marker == 0xda || marker == 0xd9)
                 return;
-            const bool hasLength = (marker >= 0xc0 && marker <= 0xcf) ||
-                                   (marker >= 0xe0 && marker <= 0xef) || marker == 0xc4 ||
-                                   marker == 0xdb || marker == 0xdd || marker == 0xfe;
-            if (!hasLength)
+            if (!picturesource::jpegMarkerHasLength(marker))
                 continue; // a marker alone: Exiv2 looks for the next one right after it
             const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
             if (size < 2 || at + size > bytes.size())
