@@ -168,6 +168,10 @@ void TestFastReader::takesOrDeclines_data()
         << whole.left(2) + QByteArray(3, '\0') + whole.mid(2) << int(Taken);
     QTest::newRow("a marker without a length")
         << whole.left(2) + QByteArray("\xff\x01") + whole.mid(2) << int(Taken);
+    QTest::newRow("Exiv2's own format") << QByteArray("\xff\x01"
+                                                      "Exiv2") +
+                                               whole.mid(2)
+                                        << int(Taken);
     QTest::newRow("padding only") << whole.left(2) + QByteArray(30, '\0') << int(Declined);
     QByteArray rw2 = pictureBytes(Format::Tiff, typical);
     rw2[2] = 'U';

@@ -26,11 +26,10 @@ class JpegWalk
 public:
     JpegWalk(Bytes& bytes, Found* found) : bytes(bytes), found(found) {}
 
-    // Walks to where Exiv2 stops; declines on anything that would make it stop or fail
-    // otherwise.
-    void walk()
+    // Walks from at (past the file's signature) to where Exiv2 stops; declines on anything
+    // that would make it stop or fail otherwise.
+    void walk(qint64 at)
     {
-        qint64 at = 2;
         for (bool first = true; search > 0; first = false) {
             const int marker = nextMarker(&at);
             if (marker < 0) {
@@ -170,6 +169,9 @@ private:
     qint64 iccFirst = -1; // file offset of the profile's first 4 bytes, in its first chunk
 };
 
+// Exiv2's own metadata format: this signature, then JPEG segments.
+constexpr char kExvSignature[] = {'\xff', '\x01', 'E', 'x', 'i', 'v', '2'};
+
 bool readBytes(Bytes& bytes, PictureReading* reading)
 {
     try {
@@ -178,18 +180,18 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
         if (bytes.size() < 16)
             return false;
         const unsigned char* h = bytes.at(0, 16);
-        // What the reading path refuses as a video, whatever follows, the reader refuses too.
+        // As the reading path: a video refused, a media box type at 4 taken as one.
         if (bmff::isVideo(reinterpret_cast<const char*>(h), 16))
             return false;
-        // And what it reads as an ISO base media file, whatever its first bytes say.
         const bool bmffFile = bmff::isBmff(reinterpret_cast<const char*>(h), 16);
         const bool ii = h[0] == 'I' && h[1] == 'I';
         const bool mm = h[0] == 'M' && h[1] == 'M';
         const quint16 magic = ii   ? qFromLittleEndian<quint16>(h + 2)
                               : mm ? qFromBigEndian<quint16>(h + 2)
                                    : 0;
-        if (!bmffFile && h[0] == 0xff && h[1] == 0xd8) {
-            JpegWalk(bytes, &found).walk();
+        const bool exv = std::memcmp(h, kExvSignature, 7) == 0; // Exiv2's own format
+        if (!bmffFile && ((h[0] == 0xff && h[1] == 0xd8) || exv)) {
+            JpegWalk(bytes, &found).walk(exv ? 7 : 2); // segments after the signature
         } else if (!bmffFile && magic == 42) {
             // CR2 when its signature follows the header, else Exiv2's TIFF image.
             found.tiffImage = std::memcmp(h + 8, "CR\2\0", 4) != 0;
