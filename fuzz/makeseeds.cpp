@@ -46,6 +46,9 @@ bool writePictureSeeds(const QString& dir)
                  Tag::doubleTag(exposure, std::numeric_limits<double>::quiet_NaN()))},
         {"spaced-make", typicalTags(QStringLiteral("  Nikon  "), QStringLiteral(" D70s "))},
         {"no-tags", {}},
+        // Canon's maker note, read by the fast reader where a value or the lens lacks.
+        {"canon-note", withoutTag(withCanonNote(typicalTags(), 1, 50, 50),
+                                  QStringLiteral("Exif.Photo.ISOSpeedRatings"))},
     };
     bool ok = true;
     for (const auto& v : variants) {

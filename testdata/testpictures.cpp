@@ -48,6 +48,33 @@ QList<Tag> typicalTags(const QString& make, const QString& model)
     };
 }
 
+QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longest, int maxAperture,
+                         int isoCode)
+{
+    // Elements by index; the first holds the array's size in bytes. Units: 1 per mm.
+    QList<int> settings(46, 0);
+    settings[0] = int(settings.size()) * 2;
+    settings[22] = lensType;
+    settings[23] = longest;
+    settings[24] = shortest;
+    settings[25] = 1;
+    settings[26] = maxAperture;
+    QList<int> shot(34, 0);
+    shot[0] = int(shot.size()) * 2;
+    shot[2] = isoCode;
+    const auto text = [](const QList<int>& numbers) {
+        QStringList parts;
+        for (const int n : numbers)
+            parts << QString::number(n);
+        return parts.join(QLatin1Char(' '));
+    };
+    tags << Tag::textTag(QStringLiteral("Exif.Canon.CameraSettings"), text(settings))
+         << Tag::textTag(QStringLiteral("Exif.Canon.ShotInfo"), text(shot))
+         << Tag::textTag(QStringLiteral("Exif.Canon.FocalLength"),
+                         QStringLiteral("0 %1 0 0").arg(shortest));
+    return tags;
+}
+
 QList<Tag> withoutTag(QList<Tag> tags, const QString& key)
 {
     for (int i = tags.size() - 1; i >= 0; --i) {

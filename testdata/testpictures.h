@@ -43,6 +43,12 @@ struct Tag
 QList<Tag> typicalTags(const QString& make = QStringLiteral("Canon"),
                        const QString& model = QStringLiteral("Canon EOS 7D"));
 
+// The tags with Canon's maker note added as its cameras write it: camera settings naming
+// the lens type with its focal range in mm and largest aperture (Canon's code), shot
+// information with the ISO code, and the focal length in the range's units.
+QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longest,
+                         int maxAperture = 96, int isoCode = 160);
+
 // The tags of typicalTags, with key's tag replaced by tag (or removed when tag's key is empty).
 QList<Tag> withTag(QList<Tag> tags, const QString& key, const Tag& tag);
 QList<Tag> withoutTag(QList<Tag> tags, const QString& key);

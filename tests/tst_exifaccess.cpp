@@ -2,9 +2,11 @@
 #include "core/count/makefilter.h"
 #include "core/count/tally.h"
 #include "core/read/exifaccess.h"
+#include "core/read/fastreader.h"
 #include "core/read/logging.h"
 #include "testpictures.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <exiv2/exiv2.hpp>
@@ -313,19 +315,28 @@ void TestExifAccess::smallAndLargeFilesReadAlike_data()
     // Small files are parsed from memory, large ones through Exiv2's own file access.
     QTest::addColumn<int>("format");
     QTest::addColumn<int>("padding");
-    QTest::newRow("small JPEG") << int(Format::Jpeg) << 0;
-    QTest::newRow("small TIFF") << int(Format::Tiff) << 0;
-    QTest::newRow("TIFF just at 1 MiB") << int(Format::Tiff) << -1;
-    QTest::newRow("large TIFF") << int(Format::Tiff) << 3 * 1024 * 1024;
-    QTest::newRow("large JPEG") << int(Format::Jpeg) << 3 * 1024 * 1024;
+    QTest::addColumn<QByteArray>("afterStart"); // bytes put after the first two
+    QTest::newRow("small JPEG") << int(Format::Jpeg) << 0 << QByteArray();
+    QTest::newRow("small TIFF") << int(Format::Tiff) << 0 << QByteArray();
+    QTest::newRow("TIFF just at 1 MiB") << int(Format::Tiff) << -1 << QByteArray();
+    QTest::newRow("large TIFF") << int(Format::Tiff) << 3 * 1024 * 1024 << QByteArray();
+    QTest::newRow("large JPEG") << int(Format::Jpeg) << 3 * 1024 * 1024 << QByteArray();
+    // Exiv2 reads no length after a marker such as 0x01: the segment walk must not either.
+    QTest::newRow("large JPEG, a marker without a length")
+        << int(Format::Jpeg) << 3 * 1024 * 1024 << QByteArray("\xff\x01\0\0", 4);
 }
 
 void TestExifAccess::smallAndLargeFilesReadAlike()
 {
     QFETCH(int, format);
     QFETCH(int, padding);
+    QFETCH(QByteArray, afterStart);
     QByteArray bytes = pictureBytes(Format(format), typicalTags("NIKON", "NIKON D750"));
     QVERIFY(!bytes.isEmpty());
+    bytes.insert(2, afterStart);
+    // Exiv2's path: the fast reader would take these.
+    const auto restore = qScopeGuard([] { fastread::setEnabled(true); });
+    fastread::setEnabled(false);
     if (padding < 0)
         padding = 1024 * 1024 - int(bytes.size());
     bytes.append(QByteArray(padding, '\0')); // trailing data both formats ignore

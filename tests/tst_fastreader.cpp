@@ -36,15 +36,30 @@ QByteArray jpeg(const QList<Tag>& tags)
     return pictureBytes(Format::Jpeg, tags);
 }
 
+// The JPEG with a segment of the marker and payload after its start marker.
+QByteArray withSegment(const QByteArray& picture, char marker, const QByteArray& payload)
+{
+    QByteArray segment = QByteArray("\xff") + marker + QByteArray(2, '\0') + payload;
+    qToBigEndian<quint16>(quint16(segment.size() - 2),
+                          reinterpret_cast<uchar*>(segment.data()) + 2);
+    return picture.left(2) + segment + picture.mid(2);
+}
+
 // The JPEG with an ICC profile segment after its start marker whose size field says size.
 QByteArray withIcc(const QByteArray& picture, quint32 declared)
 {
     QByteArray profile(128, 'p');
     qToBigEndian<quint32>(declared, reinterpret_cast<uchar*>(profile.data()));
-    QByteArray segment = QByteArray("\xff\xe2\0\0ICC_PROFILE\0\x01\x01", 18) + profile;
-    qToBigEndian<quint16>(quint16(segment.size() - 2),
-                          reinterpret_cast<uchar*>(segment.data()) + 2);
-    return picture.left(2) + segment + picture.mid(2);
+    return withSegment(picture, '\xe2', QByteArray("ICC_PROFILE\0\x01\x01", 14) + profile);
+}
+
+// The JPEG with an APP13 segment of Photoshop data: one IPTC record whose size field
+// says size, over 4 bytes of data.
+QByteArray withPhotoshop(const QByteArray& picture, char declared)
+{
+    return withSegment(picture, '\xed',
+                       QByteArray("Photoshop 3.0\0008BIM\x04\x04\0\0\0\0\0", 27) + declared +
+                           QByteArray("\x1c\x02\0\0", 4));
 }
 
 } // namespace
@@ -69,21 +84,45 @@ void TestFastReader::takesOrDeclines_data()
         << layoutBytes(Layout::Cr3Camera, typical) << int(Declined);
     QTest::newRow("HEIF items, rated XMP")
         << layoutBytes(Layout::HeifItems, typical) << int(Declined);
-    // A value the Exif tag lacks is looked for by Exiv2's easy-access functions.
-    QTest::newRow("no f-number") << jpeg(withoutTag(typical, QStringLiteral("Exif.Photo.FNumber")))
-                                 << int(Declined);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
     const QString specification = QStringLiteral("Exif.Photo.LensSpecification");
     const QList<Tag> named =
         withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8")));
+    const QList<Tag> notedLens = withTag(
+        named, specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
     QTest::newRow("maker notes, a lens model and its specification")
-        << jpeg(withTag(named, specification,
-                        Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10"))))
-        << int(Taken);
+        << jpeg(notedLens) << int(Taken);
     // The lens's range would come from the maker notes, for the option that reads them.
     QTest::newRow("maker notes and a lens model") << jpeg(named) << int(Declined);
+    // A value the Exif tag lacks is looked for by Exiv2's easy-access functions: in further
+    // Exif tags, which we read, then in maker notes, which we do not.
+    const QString fNumber = QStringLiteral("Exif.Photo.FNumber");
+    const QString iso = QStringLiteral("Exif.Photo.ISOSpeedRatings");
+    const auto replaced = [](const QList<Tag>& tags, const QString& key, const char* other,
+                             const char* text) {
+        return withTag(tags, key, Tag::textTag(QLatin1String(other), QLatin1String(text)));
+    };
+    QTest::newRow("no f-number") << jpeg(withoutTag(typical, fNumber)) << int(Taken);
+    QTest::newRow("f-number in IFD0")
+        << jpeg(replaced(typical, fNumber, "Exif.Image.FNumber", "28/10")) << int(Taken);
+    QTest::newRow("f-number in IFD0, maker notes")
+        << jpeg(replaced(notedLens, fNumber, "Exif.Image.FNumber", "28/10")) << int(Taken);
+    QTest::newRow("no f-number, maker notes")
+        << jpeg(withoutTag(notedLens, fNumber)) << int(Declined);
+    QTest::newRow("ISO 0, ISO in IFD0")
+        << jpeg(withTag(replaced(typical, QStringLiteral("Exif.Image.ISOSpeedRatings"),
+                                 "Exif.Image.ISOSpeedRatings", "400"),
+                        iso, Tag::textTag(iso, QStringLiteral("0"))))
+        << int(Taken);
+    const QList<Tag> sensitivity =
+        replaced(replaced(typical, iso, "Exif.Photo.SensitivityType", "2"),
+                 QStringLiteral("Exif.Photo.RecommendedExposureIndex"),
+                 "Exif.Photo.RecommendedExposureIndex", "800");
+    QTest::newRow("ISO from its sensitivity type") << jpeg(sensitivity) << int(Taken);
+    QTest::newRow("ISO from its sensitivity type, maker notes")
+        << jpeg(withTag(sensitivity, makerNote.key, makerNote)) << int(Declined);
     QTest::newRow("f-number as a float")
         << jpeg(withTag(typical, QStringLiteral("Exif.Photo.FNumber"),
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
@@ -91,7 +130,8 @@ void TestFastReader::takesOrDeclines_data()
     // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
     // With its specification, so that only the entry's type can make it decline.
     const QList<Tag> lensNamed = withTag(
-        withTag(typical, lensModel, Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
+        withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")), lensModel,
+                Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
         specification, Tag::textTag(specification, QStringLiteral("35/1 35/1 14/10 14/10")));
     const auto fujiNote = [&](const char* type) {
         const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
@@ -102,12 +142,40 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Fuji maker note, entry of an unknown type")
         << fujiNote("255 255") << int(Declined);
     QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
+    // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
+    // reads it: the lens type named from its range, or by its aperture too.
+    const QList<Tag> canon = withCanonNote(typical, 1, 50, 50);
+    QTest::newRow("Canon maker note") << jpeg(canon) << int(Taken);
+    QTest::newRow("Canon maker note in a TIFF") << pictureBytes(Format::Tiff, canon) << int(Taken);
+    QTest::newRow("Canon maker note, lens by range and aperture")
+        << jpeg(withCanonNote(typical, 10, 50, 50, 84)) << int(Taken);
+    QTest::newRow("Canon maker note, no ISO") << jpeg(withoutTag(canon, iso)) << int(Taken);
+    QTest::newRow("Canon maker note, no focal length")
+        << jpeg(withoutTag(canon, QStringLiteral("Exif.Photo.FocalLength"))) << int(Taken);
+    QTest::newRow("Canon maker note, no f-number")
+        << jpeg(withoutTag(canon, fNumber)) << int(Taken);
+    QTest::newRow("Canon's maker note under another make")
+        << jpeg(withCanonNote(typicalTags(QStringLiteral("Leica"), QStringLiteral("M")), 1, 50, 50))
+        << int(Declined);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);
     // Exiv2 cuts a profile to a smaller size field, and fails on a larger one.
     QTest::newRow("ICC profile cut short") << withIcc(whole, 127) << int(Taken);
     QTest::newRow("ICC profile past its bytes") << withIcc(whole, 129) << int(Declined);
+    // Exiv2 collects Photoshop segments until their data is whole; it skips padding and
+    // markers without a length.
+    QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
+    QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
+    QTest::newRow("padding after the start marker")
+        << whole.left(2) + QByteArray(3, '\0') + whole.mid(2) << int(Taken);
+    QTest::newRow("a marker without a length")
+        << whole.left(2) + QByteArray("\xff\x01") + whole.mid(2) << int(Taken);
+    QTest::newRow("Exiv2's own format") << QByteArray("\xff\x01"
+                                                      "Exiv2") +
+                                               whole.mid(2)
+                                        << int(Taken);
+    QTest::newRow("padding only") << whole.left(2) + QByteArray(30, '\0') << int(Declined);
     QByteArray rw2 = pictureBytes(Format::Tiff, typical);
     rw2[2] = 'U';
     QTest::newRow("RW2 header") << rw2 << int(Declined);

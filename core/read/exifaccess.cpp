@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <shared_mutex>
 #include <stdexcept>
@@ -331,12 +332,10 @@ bool readText(Exiv2::ExifData& data, const char* key, QString* text)
     });
 }
 
-QString makerNoteLens(Exiv2::ExifData& data)
+namespace {
+
+QString printedLens(const Exiv2::ExifData& data)
 {
-    // Exiv2's lookup parses a dozen key names on every call: ask it only where there are
-    // maker notes to look in (parsed ones leave their offset, unknown ones their tag).
-    if (!find(data, "Exif.MakerNote.Offset").datum && !find(data, "Exif.Photo.MakerNote").datum)
-        return QString();
     try {
         const auto it = exiv2compat::lensDatum(data);
         if (it == data.end())
@@ -345,6 +344,65 @@ QString makerNoteLens(Exiv2::ExifData& data)
         return decodeText(printed.data(), printed.size()).trimmed();
     } catch (...) {
         return QString(); // a lens Exiv2 cannot print is one it does not know
+    }
+}
+
+// The tags in an ExifData of their own; throws what Exiv2 throws.
+Exiv2::ExifData smallExifData(const std::vector<RawTag>& tags)
+{
+    Exiv2::ExifData data;
+    for (const RawTag& tag : tags) {
+        const auto value = exiv2compat::createValue(Exiv2::TypeId(tag.type));
+        exiv2compat::readValue(*value, tag.bytes, tag.size,
+                               tag.littleEndian ? Exiv2::littleEndian : Exiv2::bigEndian);
+        data.add(Exiv2::ExifKey(tag.key), value.get());
+    }
+    return data;
+}
+
+} // namespace
+
+QString makerNoteLens(Exiv2::ExifData& data)
+{
+    // Exiv2's lookup parses a dozen key names on every call: ask it only where there are
+    // maker notes to look in (parsed ones leave their offset, unknown ones their tag).
+    if (!find(data, "Exif.MakerNote.Offset").datum && !find(data, "Exif.Photo.MakerNote").datum)
+        return QString();
+    return printedLens(data);
+}
+
+QString makerNoteLens(const std::vector<RawTag>& tags)
+{
+    try {
+        return printedLens(smallExifData(tags));
+    } catch (...) {
+        return QString();
+    }
+}
+
+QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value)
+{
+    try {
+        Exiv2::ExifData data = smallExifData(tags);
+        return easyAccessPrint(data, value);
+    } catch (...) {
+        return QString();
+    }
+}
+
+const std::vector<const char*>& canonLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kCanonLensKeys),
+                                               std::end(exiv2compat::kCanonLensKeys));
+    return keys;
+}
+
+bool photoshopDataComplete(const unsigned char* data, std::size_t size)
+{
+    try {
+        return size > 0 && exiv2compat::photoshopValid(data, size);
+    } catch (...) {
+        return false;
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Exiv2 {
 class ExifData;
@@ -125,6 +127,30 @@ enum class EasyValue
 // The printed text of the datum Exiv2's easy-access function finds for the value
 // ("F5.6", "1/60 s"), untrimmed; "" when it finds none or the print fails.
 QString easyAccessPrint(Exiv2::ExifData& data, EasyValue value);
+
+// One tag's value as a TIFF directory stores it, for an ExifData holding only a few tags.
+struct RawTag
+{
+    const char* key;            // "Exif.Photo.FocalLength"
+    std::uint16_t type;         // the TIFF type
+    const unsigned char* bytes; // the value's bytes
+    std::size_t size;           // how many
+    bool littleEndian;
+};
+
+// What easyAccessPrint gives for an ExifData holding only these tags (each key once), their
+// values read as Exiv2's TIFF reader reads them.
+QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value);
+
+// What makerNoteLens gives for an ExifData holding only these tags, read the same way.
+QString makerNoteLens(const std::vector<RawTag>& tags);
+
+// The keys makerNoteLens reads where the maker note is Canon's.
+const std::vector<const char*>& canonLensKeys();
+
+// True when the Photoshop data collected from APP13 segments is whole, as Exiv2's JPEG
+// reader judges it before it stops collecting.
+bool photoshopDataComplete(const unsigned char* data, std::size_t size);
 
 // Reads up to count components of the tag as floats (each made sane as by saneNumber)
 // into numbers; how many were read, 0 when the tag is absent or unreadable.

@@ -67,9 +67,36 @@ inline bool hasLearntXmpNamespaces()
     return !Exiv2::XmpProperties::nsRegistry_.empty();
 }
 
+// A new, empty value of the type, as Exiv2's TIFF reader makes one for an entry.
+inline std::unique_ptr<Exiv2::Value> createValue(Exiv2::TypeId type)
+{
+    return std::unique_ptr<Exiv2::Value>(Exiv2::Value::create(type).release());
+}
+
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
+
+// Reads the value from size bytes, as that reader does.
+inline void readValue(Exiv2::Value& value, const unsigned char* bytes, std::size_t size,
+                      Exiv2::ByteOrder order)
+{
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    value.read(bytes, size, order);
+#else
+    value.read(bytes, static_cast<long>(size), order);
+#endif
+}
+
+// Whether JPEG reading takes the Photoshop data collected so far as whole.
+inline bool photoshopValid(const unsigned char* data, std::size_t size)
+{
+#if EXIV2_TEST_VERSION(0, 28, 0)
+    return Exiv2::Photoshop::valid(data, size);
+#else
+    return Exiv2::Photoshop::valid(data, static_cast<long>(size));
+#endif
+}
 
 // Whether ISO base media files reach Exiv2 as the metadata prefix of bmff::metadataPrefix
 // (walked the way 0.27's reader walks them) rather than whole. The real-file check and the
@@ -87,6 +114,12 @@ inline Exiv2::ExifData::const_iterator lensDatum(const Exiv2::ExifData& data)
 #endif
     return found;
 }
+
+// The tags Exiv2's lens lookup and its print of Canon's lens type read, where the maker note
+// is Canon's.
+constexpr const char* kCanonLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensModel",
+                                          "Exif.CanonCs.LensType", "Exif.CanonCs.Lens",
+                                          "Exif.CanonCs.MaxAperture"};
 
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".

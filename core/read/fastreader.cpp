@@ -3,8 +3,9 @@
 
 #include "core/read/bmffprefix.h"
 #include "core/read/exifaccess.h"
+#include "core/read/foundtags.h"
 #include "core/read/picturefile.h"
-#include "core/read/tagsource.h"
+#include "core/read/picturesource.h"
 #include "core/read/tiffentries.h"
 
 #include <QtEndian>
@@ -18,41 +19,6 @@
 namespace fastread {
 
 namespace {
-
-// The keys the fast reader decodes.
-struct Key
-{
-    const char* name;
-    Group group;
-    quint16 tag;
-};
-
-constexpr Key kKeys[] = {
-    {"Exif.Image.Make", Image, 0x010f},
-    {"Exif.Image.Model", Image, 0x0110},
-    {"Exif.Image.DateTime", Image, 0x0132},
-    {"Exif.Image.ImageWidth", Image, 0x0100},
-    {"Exif.Image.ImageLength", Image, 0x0101},
-    {"Exif.Image.LensInfo", Image, 0xc630},
-    {"Exif.Image.Rating", Image, 0x4746},
-    {"Exif.Image.XMLPacket", Image, 0x02bc},
-    {"Exif.Photo.ExposureTime", Photo, 0x829a},
-    {"Exif.Photo.FNumber", Photo, 0x829d},
-    {"Exif.Photo.ISOSpeedRatings", Photo, 0x8827},
-    {"Exif.Photo.DateTimeOriginal", Photo, 0x9003},
-    {"Exif.Photo.DateTimeDigitized", Photo, 0x9004},
-    {"Exif.Photo.MaxApertureValue", Photo, 0x9205},
-    {"Exif.Photo.FocalLength", Photo, 0x920a},
-    {"Exif.Photo.PixelXDimension", Photo, 0xa002},
-    {"Exif.Photo.PixelYDimension", Photo, 0xa003},
-    {"Exif.Photo.FocalPlaneXResolution", Photo, 0xa20e},
-    {"Exif.Photo.FocalPlaneYResolution", Photo, 0xa20f},
-    {"Exif.Photo.FocalPlaneResolutionUnit", Photo, 0xa210},
-    {"Exif.Photo.FocalLengthIn35mmFilm", Photo, 0xa405},
-    {"Exif.Photo.LensSpecification", Photo, 0xa432},
-    {"Exif.Photo.LensMake", Photo, 0xa433},
-    {"Exif.Photo.LensModel", Photo, 0xa434},
-};
 
 // Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy: an XMP packet
 // that may hold one (the name "Rating", or text in UTF-16 or UTF-32, whose first bytes
@@ -83,189 +49,27 @@ void declineOnTiffXmp(Bytes& bytes, const Found& found)
     }
 }
 
-// The tags of kKeys: the only entries the reader asks for.
-const TagSet& wantedTags()
-{
-    static const TagSet tags = [] {
-        TagSet set;
-        for (const Key& k : kKeys)
-            set.set(k.tag);
-        return set;
-    }();
-    return tags;
-}
-
-// The key's entry in kKeys, or null. The rules ask by the same few literals again and
-// again: each thread remembers their addresses, sparing most string compares.
-const Key* knownKey(const char* key)
-{
-    thread_local std::vector<std::pair<const char*, const Key*>> seen;
-    for (const auto& [name, known] : seen) {
-        // The same address may hold another text by now: a found key is checked by its
-        // text, and an unknown one only ever makes the reader decline or find nothing.
-        if (name == key && (!known || std::strcmp(known->name, key) == 0))
-            return known;
-    }
-    const Key* found = nullptr;
-    for (const Key& k : kKeys) {
-        if (std::strcmp(k.name, key) == 0) {
-            found = &k;
-            break;
-        }
-    }
-    if (seen.size() < 64)
-        seen.emplace_back(key, found);
-    return found;
-}
-
-// The tags found, read as Exiv2 reads them; declines on any key or value it does not know.
-class FoundTags : public TagSource
-{
-public:
-    FoundTags(Bytes& bytes, const Found& found) : bytes(bytes), found(found) {}
-
-    bool readText(const char* key, QString* text) override
-    {
-        const Entry* e = entry(key);
-        if (!e) {
-            *text = QString();
-            return true;
-        }
-        if (e->type != 2)
-            throw Decline();
-        const unsigned char* p = bytes.at(e->value, e->count);
-        *text = exif::decodeText(reinterpret_cast<const char*>(p), e->count);
-        return true;
-    }
-
-    float readNumber(const char* key) override
-    {
-        const Entry* e = entry(key);
-        return e ? number(*e) : 0.0f;
-    }
-
-    float readNumberIfPresent(const char* key) override { return readNumber(key); }
-
-    int readNumbers(const char* key, float* numbers, int count) override
-    {
-        const Entry* e = entry(key);
-        if (!e)
-            return 0;
-        const int available = int(std::min<quint64>(quint64(e->count), quint64(count)));
-        for (int i = 0; i < available; ++i)
-            numbers[i] = number(*e, i);
-        return available;
-    }
-
-    // Exiv2's easy-access functions look through lists of tags, maker notes among them,
-    // which we do not copy.
-    QString easyAccessPrint(exif::EasyValue) override { throw Decline(); }
-
-    QString makerNoteLens() override
-    {
-        // Exiv2 names lenses from its maker-note tables, which we do not copy.
-        if (found.makerNotes)
-            throw Decline();
-        return QString();
-    }
-
-    // The reader declined every picture whose XMP may hold a rating.
-    bool xmpRating(QString*) override { return false; }
-
-private:
-    const Entry* entry(const char* key) const
-    {
-        if (const Key* k = knownKey(key)) {
-            const Entry* e = first(found.entries[k->group], k->tag);
-            if (e && !e->whole)
-                throw Decline();
-            return e;
-        }
-        // A maker-note tag (Exif.Canon..., Exif.Nikon3...) is absent from a picture
-        // without maker notes; any other key we do not read is beyond us.
-        const bool standard =
-            std::strncmp(key, "Exif.Image.", 11) == 0 || std::strncmp(key, "Exif.Photo.", 11) == 0;
-        if (!standard && !found.makerNotes)
-            return nullptr;
-        throw Decline();
-    }
-
-    // The entry's component i (from 0) as Exiv2's toFloat(i) gives it.
-    float number(const Entry& e, int i = 0)
-    {
-        if (e.count == 0)
-            return 0.0f; // Exiv2 holds an empty value and reads it as 0
-        const unsigned char* p =
-            bytes.at(e.value + quint64(i) * typeSize(e.type), typeSize(e.type));
-        const auto u16 = [&](const unsigned char* q) {
-            return e.little ? qFromLittleEndian<quint16>(q) : qFromBigEndian<quint16>(q);
-        };
-        const auto u32 = [&](const unsigned char* q) {
-            return e.little ? qFromLittleEndian<quint32>(q) : qFromBigEndian<quint32>(q);
-        };
-        float value = 0.0f;
-        switch (e.type) {
-        case 3:
-            value = float(u16(p));
-            break;
-        case 8:
-            value = float(qint16(u16(p)));
-            break;
-        case 4:
-            value = float(u32(p));
-            break;
-        case 9:
-            value = float(qint32(u32(p)));
-            break;
-        case 5: {
-            const quint32 d = u32(p + 4);
-            value = d == 0 ? 0.0f : float(u32(p)) / float(d);
-            break;
-        }
-        case 10: {
-            const qint32 d = qint32(u32(p + 4));
-            value = d == 0 ? 0.0f : float(qint32(u32(p))) / float(d);
-            break;
-        }
-        default:
-            throw Decline();
-        }
-        return exif::saneNumber(value);
-    }
-
-    Bytes& bytes;
-    const Found& found;
-};
-
 // The segments of a JPEG file as Exiv2 reads them up to the start of scan.
 class JpegWalk
 {
 public:
     JpegWalk(Bytes& bytes, Found* found) : bytes(bytes), found(found) {}
 
-    // Walks to where Exiv2 stops; declines on anything that would make it stop or fail
-    // otherwise.
-    void walk()
+    // Walks from at (past the file's signature) to where Exiv2 stops; declines on anything
+    // that would make it stop or fail otherwise.
+    void walk(qint64 at)
     {
-        qint64 at = 2;
-        while (search > 0) {
-            if (at >= bytes.size())
-                return; // Exiv2 ends its walk at the end of the file
-            if (*bytes.at(at, 1) != 0xff)
-                throw Decline(); // padding Exiv2 would skip byte by byte
-            while (at < bytes.size() && *bytes.at(at, 1) == 0xff)
-                ++at;
-            if (at >= bytes.size())
-                return;
-            const int marker = *bytes.at(at, 1);
-            ++at;
+        for (bool first = true; search > 0; first = false) {
+            const int marker = nextMarker(&at);
+            if (marker < 0) {
+                if (first)
+                    throw Decline(); // Exiv2 fails on a JPEG without a marker
+                return;              // and ends its walk at the end of the file
+            }
             if (marker == 0xda || marker == 0xd9)
                 return;
-            const bool hasLength = (marker >= 0xc0 && marker <= 0xcf) ||
-                                   (marker >= 0xe0 && marker <= 0xef) || marker == 0xc4 ||
-                                   marker == 0xdb || marker == 0xdd || marker == 0xfe;
-            if (!hasLength)
-                throw Decline();
+            if (!picturesource::jpegMarkerHasLength(marker))
+                continue; // a marker alone: Exiv2 looks for the next one right after it
             const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
             if (size < 2 || at + size > bytes.size())
                 throw Decline(); // Exiv2 fails on it
@@ -276,6 +80,33 @@ public:
     }
 
 private:
+    // The marker after the padding and 0xFF bytes from *at on, as Exiv2 finds it, *at just
+    // past it; -1 at the end of the file.
+    int nextMarker(qint64* at)
+    {
+        bool fill = false; // inside the 0xFF bytes before a marker
+        while (*at < bytes.size()) {
+            const qint64 chunk = std::min<qint64>(bytes.size() - *at, 4096);
+            const unsigned char* p = bytes.at(*at, chunk);
+            qint64 i = 0;
+            if (!fill) {
+                const void* ff = std::memchr(p, 0xff, std::size_t(chunk));
+                if (!ff) {
+                    *at += chunk;
+                    continue;
+                }
+                i = static_cast<const unsigned char*>(ff) - p + 1;
+                fill = true;
+            }
+            while (i < chunk && p[i] == 0xff)
+                ++i;
+            *at += i;
+            if (i < chunk)
+                return *bytes.at((*at)++, 1);
+        }
+        return -1;
+    }
+
     // Takes in the segment whose data (after the length) starts at data; false where
     // Exiv2 stops its walk.
     bool segment(int marker, qint64 data, qint64 size)
@@ -295,8 +126,15 @@ private:
             xmpFound = true;
             declineOnXmpRating(bytes, data + 29, length - 29);
             --search;
-        } else if (marker == 0xed && size >= 16 && startsWith("Photoshop 3.0", 14)) {
-            throw Decline(); // Exiv2 collects these until they are whole
+        } else if (!photoshopFound && marker == 0xed && size >= 16 &&
+                   startsWith("Photoshop 3.0", 14)) {
+            // Exiv2 collects these until they are whole, for their IPTC data.
+            photoshop.append(reinterpret_cast<const char*>(bytes.at(data + 14, size - 16)),
+                             qsizetype(size - 16));
+            photoshopFound = exif::photoshopDataComplete(
+                reinterpret_cast<const unsigned char*>(photoshop.constData()),
+                std::size_t(photoshop.size()));
+            search -= photoshopFound;
         } else if (marker == 0xfe && !commentFound) {
             // Exiv2 keeps the first comment that is not all NULs.
             const unsigned char* c = bytes.at(data, length);
@@ -355,9 +193,66 @@ private:
     bool commentFound = false;
     bool iccFound = false;
     bool heightFound = false;
+    bool photoshopFound = false;
+    QByteArray photoshop; // the Photoshop data of the APP13 segments so far
     qint64 iccSize = 0;
     qint64 iccFirst = -1; // file offset of the profile's first 4 bytes, in its first chunk
 };
+
+// Exiv2's own metadata format: this signature, then JPEG segments.
+constexpr char kExvSignature[] = {'\xff', '\x01', 'E', 'x', 'i', 'v', '2'};
+
+// Finds the TIFF data of an ISO base media file as Exiv2 does; false where it reads none.
+bool readBmff(Bytes& bytes, Found* found)
+{
+    std::vector<bmff::TiffPlace> places;
+    QByteArray prefix;
+    const auto readAt = [&bytes](qint64 offset, qint64 length, QByteArray* out) {
+        length = std::min(length, bytes.size() - offset);
+        *out =
+            QByteArray(reinterpret_cast<const char*>(bytes.at(offset, length)), qsizetype(length));
+        return true;
+    };
+    if (!bmff::metadataPrefix(bytes.size(), readAt, &prefix, &places))
+        return false;
+    for (const bmff::TiffPlace& place : places) {
+        switch (place.kind) {
+        case bmff::TiffPlace::ExifItem: {
+            if (place.length <= 8)
+                throw Decline();
+            // Exiv2 takes the TIFF header at the first "II" or "MM".
+            const unsigned char* p = bytes.at(place.offset, place.length);
+            qint64 punt = -1;
+            for (qint64 i = 0; i < place.length - 9 && punt < 0; ++i) {
+                if (p[i] == p[i + 1] && (p[i] == 'I' || p[i] == 'M'))
+                    punt = i;
+            }
+            if (punt < 0)
+                throw Decline();
+            parseTiff(bytes, place.offset + punt, place.length - punt, Image, found);
+            break;
+        }
+        case bmff::TiffPlace::Cmt1:
+            parseTiff(bytes, place.offset, place.length, Image, found);
+            break;
+        case bmff::TiffPlace::Cmt2:
+            parseTiff(bytes, place.offset, place.length, Photo, found);
+            break;
+        case bmff::TiffPlace::Cmt3: // Canon's maker notes
+        case bmff::TiffPlace::Cmt4: // GPS
+            found->addNote(place.kind == bmff::TiffPlace::Cmt3);
+            checkTiffHeader(bytes, place.offset, place.length);
+            break;
+        case bmff::TiffPlace::Xmp:
+            declineOnXmpRating(bytes, place.offset,
+                               std::min(place.length, bytes.size() - place.offset));
+            break;
+        default:
+            throw Decline();
+        }
+    }
+    return true;
+}
 
 bool readBytes(Bytes& bytes, PictureReading* reading)
 {
@@ -367,72 +262,32 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
         if (bytes.size() < 16)
             return false;
         const unsigned char* h = bytes.at(0, 16);
+        // As the reading path: a video refused, a media box type at 4 taken as one.
+        if (bmff::isVideo(reinterpret_cast<const char*>(h), 16))
+            return false;
+        const bool bmffFile = bmff::isBmff(reinterpret_cast<const char*>(h), 16);
         const bool ii = h[0] == 'I' && h[1] == 'I';
         const bool mm = h[0] == 'M' && h[1] == 'M';
         const quint16 magic = ii   ? qFromLittleEndian<quint16>(h + 2)
                               : mm ? qFromBigEndian<quint16>(h + 2)
                                    : 0;
-        if (h[0] == 0xff && h[1] == 0xd8) {
-            JpegWalk(bytes, &found).walk();
-        } else if (magic == 42) {
+        const bool exv = std::memcmp(h, kExvSignature, 7) == 0; // Exiv2's own format
+        if (!bmffFile && ((h[0] == 0xff && h[1] == 0xd8) || exv)) {
+            JpegWalk(bytes, &found).walk(exv ? 7 : 2); // segments after the signature
+        } else if (!bmffFile && magic == 42) {
             // CR2 when its signature follows the header, else Exiv2's TIFF image.
             found.tiffImage = std::memcmp(h + 8, "CR\2\0", 4) != 0;
             parseTiff(bytes, 0, bytes.size(), Image, &found);
-        } else if (magic == 0x4f52 || magic == 0x5352) {
+        } else if (!bmffFile && (magic == 0x4f52 || magic == 0x5352)) {
             parseTiff(bytes, 0, bytes.size(), Image, &found, magic); // ORF
-        } else if (bmff::isBmff(reinterpret_cast<const char*>(h), 16)) {
-            std::vector<bmff::TiffPlace> places;
-            QByteArray prefix;
-            const auto readAt = [&bytes](qint64 offset, qint64 length, QByteArray* out) {
-                length = std::min(length, bytes.size() - offset);
-                *out = QByteArray(reinterpret_cast<const char*>(bytes.at(offset, length)),
-                                  qsizetype(length));
-                return true;
-            };
-            if (!bmff::metadataPrefix(bytes.size(), readAt, &prefix, &places))
+        } else if (bmffFile) {
+            if (!readBmff(bytes, &found))
                 return false;
-            for (const bmff::TiffPlace& place : places) {
-                switch (place.kind) {
-                case bmff::TiffPlace::ExifItem: {
-                    if (place.length <= 8)
-                        throw Decline();
-                    // Exiv2 takes the TIFF header at the first "II" or "MM".
-                    const unsigned char* p = bytes.at(place.offset, place.length);
-                    qint64 punt = -1;
-                    for (qint64 i = 0; i < place.length - 9 && punt < 0; ++i) {
-                        if (p[i] == p[i + 1] && (p[i] == 'I' || p[i] == 'M'))
-                            punt = i;
-                    }
-                    if (punt < 0)
-                        throw Decline();
-                    parseTiff(bytes, place.offset + punt, place.length - punt, Image, &found);
-                    break;
-                }
-                case bmff::TiffPlace::Cmt1:
-                    parseTiff(bytes, place.offset, place.length, Image, &found);
-                    break;
-                case bmff::TiffPlace::Cmt2:
-                    parseTiff(bytes, place.offset, place.length, Photo, &found);
-                    break;
-                case bmff::TiffPlace::Cmt3: // Canon's maker notes
-                case bmff::TiffPlace::Cmt4: // GPS
-                    found.makerNotes = found.makerNotes || place.kind == bmff::TiffPlace::Cmt3;
-                    checkTiffHeader(bytes, place.offset, place.length);
-                    break;
-                case bmff::TiffPlace::Xmp:
-                    declineOnXmpRating(bytes, place.offset,
-                                       std::min(place.length, bytes.size() - place.offset));
-                    break;
-                default:
-                    throw Decline();
-                }
-            }
         } else {
             return false;
         }
         declineOnTiffXmp(bytes, found);
-        FoundTags tags(bytes, found);
-        *reading = readTags(tags);
+        *reading = readFound(bytes, found);
         return true;
     } catch (const Decline&) {
         return false;

@@ -101,6 +101,10 @@ qint64 jpegLength(picturefile::Picture* p)
         const quint8 marker = quint8(p->head[qsizetype(at++)]);
         if (marker == 0xda || marker == 0xd9)
             return at;
+        // Exiv2 reads a length after these only; after any other marker it looks for the
+        // next one right away.
+        if (!jpegMarkerHasLength(marker))
+            continue;
         if (!grow(p, at + 2))
             return -1;
         if (at + 2 > p->size)
@@ -113,6 +117,12 @@ qint64 jpegLength(picturefile::Picture* p)
 }
 
 } // namespace
+
+bool jpegMarkerHasLength(int marker)
+{
+    return (marker >= 0xc0 && marker <= 0xcf) || (marker >= 0xe0 && marker <= 0xef) ||
+           marker == 0xdb || marker == 0xdd || marker == 0xfe;
+}
 
 Source choose(picturefile::Picture* p, bool bmffPrefix)
 {

@@ -39,6 +39,10 @@ public:
     long long mappedSize = 0;
 };
 
+// Whether Exiv2's JPEG reader reads a segment length after the marker (start of scan and
+// end of image aside, where its walk ends).
+bool jpegMarkerHasLength(int marker);
+
 // Chooses from an opened picture (its head read, more read where needed): a video is
 // refused; an ISO base media file gives its metadata prefix (with bmffPrefix), or is
 // refused when its boxes are damaged; a file up to kReadWholeUpTo is read whole; a JPEG

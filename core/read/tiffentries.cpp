@@ -70,7 +70,85 @@ namespace {
 // colour profile, the Exif IFD's pointer and the sub-IFDs.
 bool walkTag(quint16 tag)
 {
-    return tag == 0x927c || tag == 0xc634 || tag == 0x8773 || tag == 0x8769 || tag == 0x014a;
+    return tag == 0x927c || tag == 0xc634 || tag == 0x8773 || tag == 0x8769 || tag == 0x014a ||
+           tag == 0x8825 || tag == 0xa005;
+}
+
+// The directories an entry points to as Exiv2 follows them (sub-IFDs, GPS, interoperability):
+// of a long type, the first 9 at most.
+void pointedDirectories(const Tiff& tiff, const Entry& e, std::vector<qint64>* directories)
+{
+    if ((e.tag != 0x014a && e.tag != 0x8825 && e.tag != 0xa005) || !e.whole ||
+        (e.type != 4 && e.type != 9 && e.type != 13))
+        return;
+    for (quint32 i = 0; i < e.count && i < 9; ++i)
+        directories->push_back(tiff.u32(e.value - tiff.base + 4 * qint64(i)));
+}
+
+// Exiv2 picks a maker note by the first Make of IFD0, read only if it comes before the
+// Exif IFD's pointer, by the make's first letters.
+bool canonMake(Bytes& bytes, const std::vector<Entry>& ifd0)
+{
+    for (const Entry& e : ifd0) {
+        if (e.tag == 0x8769)
+            return false;
+        if (e.tag == 0x010f)
+            return e.type == 2 && e.whole && e.count >= 5 &&
+                   std::memcmp(bytes.at(e.value, 5), "Canon", 5) == 0;
+    }
+    return false;
+}
+
+// The maker-note tags the fast reader asks for: the camera settings and the lens text.
+// Canon's arrays are of 16-bit elements read in the maker note's byte order whatever the
+// entry's type, element n at byte 2n; the lens range is one element of three. Adds the
+// elements the reader asks for to found; false where Exiv2 would read an array otherwise.
+bool readCanonElements(const std::vector<Entry>& entries, Found* found)
+{
+    struct Element
+    {
+        Group group;
+        quint16 array; // the maker-note tag holding it
+        quint16 tag;
+        quint64 at; // its byte in the array
+        quint64 size;
+    };
+    static constexpr Element kElements[] = {
+        {CanonCs, 0x0001, 0x10, 32, 2}, // ISOSpeed
+        {CanonCs, 0x0001, 0x16, 44, 2}, // LensType
+        {CanonCs, 0x0001, 0x17, 46, 6}, // Lens
+        {CanonCs, 0x0001, 0x1a, 52, 2}, // MaxAperture
+        {CanonSi, 0x0004, 0x02, 4, 2},  // ISOSpeed
+    };
+    for (const Element& el : kElements) {
+        const Entry* array = first(entries, el.array);
+        if (!array)
+            continue;
+        if (!array->whole)
+            return false;
+        const quint64 size = quint64(array->count) * quint64(typeSize(array->type));
+        if (el.at >= size)
+            continue;
+        Entry e;
+        e.tag = el.tag;
+        e.type = 3;
+        e.count = quint32(std::min(el.size, size - el.at) / 2);
+        e.value = array->value + qint64(el.at);
+        e.little = array->little;
+        found->entries[el.group].push_back(e);
+    }
+    return true;
+}
+
+const TagSet& canonTags()
+{
+    static const TagSet tags = [] {
+        TagSet set;
+        for (const quint16 tag : {0x0001, 0x0002, 0x0004, 0x0095})
+            set.set(tag);
+        return set;
+    }();
+    return tags;
 }
 
 } // namespace
@@ -130,6 +208,31 @@ std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted
     return entries;
 }
 
+void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                   Found* found)
+{
+    // Exiv2 reads Canon's maker note as an IFD of at least 14 bytes, offsets from the TIFF
+    // header, in its byte order; not where that IFD was read before as another directory.
+    const Entry* note = first(exifIfd, 0x927c);
+    if (!note || !note->whole || quint64(note->count) * quint64(typeSize(note->type)) < 14 ||
+        !canonMake(*tiff.bytes, ifd0))
+        return;
+    const qint64 at = note->value - tiff.base;
+    std::vector<qint64> read = directories;
+    for (const auto* ifd : {&ifd0, &exifIfd}) {
+        for (const Entry& e : *ifd)
+            pointedDirectories(tiff, e, &read);
+    }
+    if (std::find(read.begin(), read.end(), at) != read.end())
+        return;
+    std::vector<Entry> entries = readIfd(tiff, at, &canonTags());
+    if (!readCanonElements(entries, found))
+        return;
+    found->entries[Canon] = std::move(entries);
+    found->canonNote = true;
+}
+
 const Entry* first(const std::vector<Entry>& entries, quint16 tag)
 {
     for (const Entry& e : entries) {
@@ -169,12 +272,12 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
     const quint32 first0 = tiff.u32(4);
     std::vector<Entry> ifd = readIfd(tiff, first0, found->wanted);
     if (group == Photo) {
-        found->makerNotes = found->makerNotes || first(ifd, 0x927c);
+        found->addNote(first(ifd, 0x927c));
         found->entries[Photo].insert(found->entries[Photo].end(), ifd.begin(), ifd.end());
         return;
     }
     // Exiv2 reads the maker notes of a Pentax DNG from DNGPrivateData.
-    found->makerNotes = found->makerNotes || first(ifd, 0xc634);
+    found->addNote(first(ifd, 0xc634));
     if (found->tiffImage) {
         // Exiv2's TIFF image fails on an empty colour profile.
         const Entry* icc = first(ifd, 0x8773);
@@ -210,9 +313,12 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
         }
     }
     const std::vector<Entry> exifIfd = readIfd(tiff, exifOffset, found->wanted);
-    if (const Entry* note = first(exifIfd, 0x927c))
+    if (const Entry* note = first(exifIfd, 0x927c)) {
         checkFujiNote(bytes, *note);
-    found->makerNotes = found->makerNotes || first(exifIfd, 0x927c);
+        readCanonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+    }
+    for (const Entry& e : exifIfd)
+        found->addNote(e.tag == 0x927c);
     found->entries[Photo].insert(found->entries[Photo].end(), exifIfd.begin(), exifIfd.end());
 }
 

@@ -56,8 +56,12 @@ private:
 
 enum Group
 {
-    Image, // IFD0
-    Photo, // the Exif IFD
+    Image,   // IFD0
+    Photo,   // the Exif IFD
+    Canon,   // Canon's maker note
+    CanonCs, // its camera settings, each element an entry of type 3
+    CanonSi, // its shot information, the same way
+    kGroups
 };
 
 // One IFD entry as Exiv2 keeps it: where its value lies in the file, and whether Exiv2
@@ -98,8 +102,19 @@ using TagSet = std::bitset<65536>;
 
 struct Found
 {
-    std::vector<Entry> entries[2];
+    std::vector<Entry> entries[kGroups];
     bool makerNotes = false;
+    int noteSources = 0;    // the maker notes Exiv2 may decode
+    bool canonNote = false; // the Exif IFD's maker note was read as Exiv2 reads Canon's
+
+    // Counts a maker note where there is one.
+    void addNote(bool present)
+    {
+        makerNotes = makerNotes || present;
+        noteSources += present;
+    }
+    // Whether Exiv2 decodes no maker note but Canon's, read into Canon, CanonCs and CanonSi.
+    bool onlyCanonNote() const { return canonNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
@@ -116,6 +131,14 @@ std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted
 // Exiv2 refuses a whole picture over a Fuji maker-note entry of a type it does not know:
 // declines on one, and on a Fuji directory it could not read.
 void checkFujiNote(Bytes& bytes, const Entry& note);
+
+// Reads the maker note of the Exif IFD (in tiff, below ifd0) where Exiv2 reads it as
+// Canon's: its IFD into found's Canon entries, the elements the reader asks for of the
+// camera settings and shot information into CanonCs and CanonSi, and sets canonNote. Leaves found
+// alone where Exiv2 might read it otherwise.
+void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                   Found* found);
 
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);
