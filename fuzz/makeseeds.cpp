@@ -49,6 +49,15 @@ bool writePictureSeeds(const QString& dir)
         // Canon's maker note, read by the fast reader where a value or the lens lacks.
         {"canon-note", withoutTag(withCanonNote(typicalTags(), 1, 50, 50),
                                   QStringLiteral("Exif.Photo.ISOSpeedRatings"))},
+        // Nikon's, its lens data of both unencrypted versions.
+        {"nikon-note-0100",
+         withNikonNote(
+             typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70")),
+             QStringLiteral("0100"), {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02})},
+        {"nikon-note-0101",
+         withNikonNote(
+             typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70")),
+             QStringLiteral("0101"), {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02})},
     };
     bool ok = true;
     for (const auto& v : variants) {

@@ -75,6 +75,27 @@ QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longes
     return tags;
 }
 
+QList<Tag> withNikonNote(QList<Tag> tags, const QString& version, const QList<int>& lens,
+                         int lensType)
+{
+    QStringList data;
+    for (const QChar c : version)
+        data << QString::number(c.unicode());
+    // The lens ID number's byte in each version; later ones are encrypted from byte 4 on.
+    const int at = version == QLatin1String("0100")   ? 6
+                   : version == QLatin1String("0101") ? 11
+                                                      : 12;
+    while (data.size() < at)
+        data << QStringLiteral("0");
+    for (const int n : lens)
+        data << QString::number(n);
+    tags << Tag::textTag(QStringLiteral("Exif.Nikon3.LensData"), data.join(QLatin1Char(' ')))
+         << Tag::textTag(QStringLiteral("Exif.Nikon3.LensType"), QString::number(lensType))
+         << Tag::textTag(QStringLiteral("Exif.Nikon3.Lens"),
+                         QStringLiteral("50/1 50/1 18/10 18/10"));
+    return tags;
+}
+
 QList<Tag> withoutTag(QList<Tag> tags, const QString& key)
 {
     for (int i = tags.size() - 1; i >= 0; --i) {

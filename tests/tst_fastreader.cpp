@@ -18,6 +18,8 @@ class TestFastReader : public QObject
 private slots:
     void takesOrDeclines_data();
     void takesOrDeclines();
+    void namesMakerNoteLenses_data();
+    void namesMakerNoteLenses();
     void switchGivesTheSameReading();
     void agreesWithExiv2OnMutants_data();
     void agreesWithExiv2OnMutants();
@@ -157,6 +159,19 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Canon's maker note under another make")
         << jpeg(withCanonNote(typicalTags(QStringLiteral("Leica"), QStringLiteral("M")), 1, 50, 50))
         << int(Declined);
+    // Nikon's lens data names the lens with its lens type; the version decides where its
+    // bytes lie, and whether they are encrypted.
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
+    QTest::newRow("Nikon lens data encrypted")
+        << jpeg(withNikonNote(nikon, "0204", fifty)) << int(Declined);
+    // The Exif tags name the lens and its range: the maker note is not needed.
+    const QList<Tag> encryptedNamed = withTag(
+        withTag(withNikonNote(nikon, "0204", fifty), lensModel,
+                Tag::textTag(lensModel, QStringLiteral("AF Nikkor 50mm f/1.8"))),
+        specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
+    QTest::newRow("Nikon lens data encrypted, a lens model") << jpeg(encryptedNamed) << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);
@@ -195,6 +210,41 @@ void TestFastReader::takesOrDeclines()
     // What it takes reads as the Exiv2 path reads it.
     const QString problem = fuzzchecks::checkPicture(reinterpret_cast<const std::uint8_t*>(data),
                                                      std::size_t(bytes.size()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestFastReader::namesMakerNoteLenses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lens");
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
+    const QString named = QStringLiteral("Nikon AF Nikkor 50mm f/1.8");
+    const QString range = QStringLiteral("50mm f/1.8"); // the lens tag's
+    QTest::newRow("Nikon 0100") << jpeg(withNikonNote(nikon, "0100", fifty)) << named;
+    QTest::newRow("Nikon 0101") << jpeg(withNikonNote(nikon, "0101", fifty)) << named;
+    QTest::newRow("Nikon, bytes of version 0100 as 0101")
+        << jpeg(withNikonNote(nikon, "0101", QList<int>(5, 0) + fifty.mid(0, 2))) << range;
+    QTest::newRow("Nikon, another lens type")
+        << jpeg(withNikonNote(nikon, "0100", fifty, 5)) << range;
+    QTest::newRow("Nikon, no MCU version")
+        << jpeg(withNikonNote(nikon, "0100", fifty.mid(0, 6))) << range;
+    QTest::newRow("Nikon 0101 in a TIFF")
+        << pictureBytes(Format::Tiff, withNikonNote(nikon, "0101", fifty)) << named;
+    QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
+}
+
+void TestFastReader::namesMakerNoteLenses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lens);
+    PictureReading reading;
+    QVERIFY(fastread::readBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                 std::size_t(bytes.size()), &reading));
+    QCOMPARE(reading.values.lens, lens);
+    const QString problem = fuzzchecks::checkPicture(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

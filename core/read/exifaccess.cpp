@@ -397,6 +397,13 @@ const std::vector<const char*>& canonLensKeys()
     return keys;
 }
 
+const std::vector<const char*>& nikonLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kNikonLensKeys),
+                                               std::end(exiv2compat::kNikonLensKeys));
+    return keys;
+}
+
 bool photoshopDataComplete(const unsigned char* data, std::size_t size)
 {
     try {

@@ -147,6 +147,8 @@ QString makerNoteLens(const std::vector<RawTag>& tags);
 
 // The keys makerNoteLens reads where the maker note is Canon's.
 const std::vector<const char*>& canonLensKeys();
+// The same where the maker note is Nikon's (third layout, unencrypted lens data).
+const std::vector<const char*>& nikonLensKeys();
 
 // True when the Photoshop data collected from APP13 segments is whole, as Exiv2's JPEG
 // reader judges it before it stops collecting.

@@ -121,6 +121,25 @@ constexpr const char* kCanonLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensMo
                                           "Exif.CanonCs.LensType", "Exif.CanonCs.Lens",
                                           "Exif.CanonCs.MaxAperture"};
 
+// The tags Exiv2's lens lookup and its print of Nikon's lens ID number read, where the maker
+// note is Nikon's with lens data of version 0100 or 0101.
+constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
+                                          "Exif.NikonLd1.LensIDNumber",
+                                          "Exif.NikonLd1.LensFStops",
+                                          "Exif.NikonLd1.MinFocalLength",
+                                          "Exif.NikonLd1.MaxFocalLength",
+                                          "Exif.NikonLd1.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd1.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd1.MCUVersion",
+                                          "Exif.NikonLd2.LensIDNumber",
+                                          "Exif.NikonLd2.LensFStops",
+                                          "Exif.NikonLd2.MinFocalLength",
+                                          "Exif.NikonLd2.MaxFocalLength",
+                                          "Exif.NikonLd2.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd2.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd2.MCUVersion",
+                                          "Exif.Nikon3.LensType"};
+
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".
 inline std::string printedLens(const Exiv2::Exifdatum& lens, const Exiv2::ExifData& data)

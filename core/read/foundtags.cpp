@@ -63,7 +63,43 @@ constexpr Key kKeys[] = {
     {"Exif.Canon.FocalLength", Canon, 0x0002},
     {"Exif.CanonCs.ISOSpeed", CanonCs, 0x10},
     {"Exif.CanonSi.ISOSpeed", CanonSi, 0x02},
+    // Nikon's: the lens type and range, and the lens data Exiv2 names the lens from.
+    {"Exif.Nikon3.LensType", Nikon3, 0x0083},
+    {"Exif.Nikon3.Lens", Nikon3, 0x0084},
+    {"Exif.NikonLd1.LensIDNumber", NikonLd1, 6},
+    {"Exif.NikonLd1.LensFStops", NikonLd1, 7},
+    {"Exif.NikonLd1.MinFocalLength", NikonLd1, 8},
+    {"Exif.NikonLd1.MaxFocalLength", NikonLd1, 9},
+    {"Exif.NikonLd1.MaxApertureAtMinFocal", NikonLd1, 10},
+    {"Exif.NikonLd1.MaxApertureAtMaxFocal", NikonLd1, 11},
+    {"Exif.NikonLd1.MCUVersion", NikonLd1, 12},
+    {"Exif.NikonLd2.LensIDNumber", NikonLd2, 11},
+    {"Exif.NikonLd2.LensFStops", NikonLd2, 12},
+    {"Exif.NikonLd2.MinFocalLength", NikonLd2, 13},
+    {"Exif.NikonLd2.MaxFocalLength", NikonLd2, 14},
+    {"Exif.NikonLd2.MaxApertureAtMinFocal", NikonLd2, 15},
+    {"Exif.NikonLd2.MaxApertureAtMaxFocal", NikonLd2, 16},
+    {"Exif.NikonLd2.MCUVersion", NikonLd2, 17},
 };
+
+// The maker note whose tags were read, by the groups and key prefix of its maker; null
+// where Exiv2 may decode another.
+struct NoteKind
+{
+    Group firstGroup;
+    Group lastGroup;
+    const char* prefix;
+    const std::vector<const char*>& (*lensKeys)();
+};
+
+const NoteKind* noteRead(const Found& found)
+{
+    static const NoteKind canon{Canon, CanonSi, "Exif.Canon", &exif::canonLensKeys};
+    static const NoteKind nikon{Nikon3, NikonLd2, "Exif.Nikon", &exif::nikonLensKeys};
+    if (found.onlyCanonNote())
+        return &canon;
+    return found.onlyNikonNote() ? &nikon : nullptr;
+}
 
 // Exiv2's easy-access lists for the value, in their order, as far as the fast reader
 // reads them: the Exif keys, then (with canon) the keys of Canon's maker note; other
@@ -195,13 +231,14 @@ public:
     QString makerNoteLens() override
     {
         // Exiv2 names lenses from its maker-note tables, which we do not copy: its own
-        // print function names Canon's from the few tags it reads.
+        // print function names them from the few tags it reads.
         if (!found.makerNotes)
             return QString();
-        if (!found.onlyCanonNote())
+        const NoteKind* note = noteRead(found);
+        if (!note)
             throw Decline();
         std::vector<exif::RawTag> tags;
-        for (const char* key : exif::canonLensKeys()) {
+        for (const char* key : note->lensKeys()) {
             if (const Entry* e = entry(key))
                 tags.push_back(raw(key, *e));
         }
@@ -215,9 +252,12 @@ private:
     const Entry* entry(const char* key) const
     {
         if (const Key* k = knownKey(key)) {
-            if (k->group >= Canon) {
-                if (found.makerNotes && !found.onlyCanonNote())
+            if (k->group >= Canon && found.makerNotes) {
+                const NoteKind* note = noteRead(found);
+                if (!note)
                     throw Decline();
+                if (k->group < note->firstGroup || k->group > note->lastGroup)
+                    return nullptr; // another maker's tag, absent beside this note
             }
             const Entry* e = first(found.entries[k->group], k->tag);
             if (e && !e->whole)
@@ -230,8 +270,9 @@ private:
             std::strncmp(key, "Exif.Image.", 11) == 0 || std::strncmp(key, "Exif.Photo.", 11) == 0;
         if (!standard && !found.makerNotes)
             return nullptr;
-        // Beside Canon's maker note Exiv2 decodes no other maker's.
-        if (!standard && found.onlyCanonNote() && std::strncmp(key, "Exif.Canon", 10) != 0)
+        // Beside the maker note read Exiv2 decodes no other maker's.
+        const NoteKind* note = noteRead(found);
+        if (!standard && note && std::strncmp(key, note->prefix, std::strlen(note->prefix)) != 0)
             return nullptr;
         throw Decline();
     }

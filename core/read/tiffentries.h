@@ -56,11 +56,14 @@ private:
 
 enum Group
 {
-    Image,   // IFD0
-    Photo,   // the Exif IFD
-    Canon,   // Canon's maker note
-    CanonCs, // its camera settings, each element an entry of type 3
-    CanonSi, // its shot information, the same way
+    Image,    // IFD0
+    Photo,    // the Exif IFD
+    Canon,    // Canon's maker note
+    CanonCs,  // its camera settings, each element an entry of type 3
+    CanonSi,  // its shot information, the same way
+    Nikon3,   // Nikon's maker note of its third layout
+    NikonLd1, // its lens data of version 0100, each byte an entry of type 1
+    NikonLd2, // the same of version 0101
     kGroups
 };
 
@@ -106,6 +109,7 @@ struct Found
     bool makerNotes = false;
     int noteSources = 0;    // the maker notes Exiv2 may decode
     bool canonNote = false; // the Exif IFD's maker note was read as Exiv2 reads Canon's
+    bool nikonNote = false; // the same for Nikon's third layout
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -115,6 +119,8 @@ struct Found
     }
     // Whether Exiv2 decodes no maker note but Canon's, read into Canon, CanonCs and CanonSi.
     bool onlyCanonNote() const { return canonNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Nikon's, read into Nikon3 and its lens data.
+    bool onlyNikonNote() const { return nikonNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
@@ -137,6 +143,14 @@ void checkFujiNote(Bytes& bytes, const Entry& note);
 // camera settings and shot information into CanonCs and CanonSi, and sets canonNote. Leaves found
 // alone where Exiv2 might read it otherwise.
 void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                   Found* found);
+
+// Reads the Exif IFD's maker note where Exiv2 reads it as Nikon's third layout (a TIFF
+// header of its own after "Nikon"): the lens type, range and the unencrypted lens data into
+// found, and sets nikonNote. Leaves found alone where Exiv2 reads no such note; declines
+// where it may read the note otherwise than this.
+void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found);
 
