@@ -30,6 +30,9 @@ bool writePictureSeeds(const QString& dir)
     const QString focal35 = QStringLiteral("Exif.Photo.FocalLengthIn35mmFilm");
     const QString exposure = QStringLiteral("Exif.Photo.ExposureTime");
     const QString focal = QStringLiteral("Exif.Photo.FocalLength");
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
     const struct
     {
         const char* name;
@@ -49,15 +52,11 @@ bool writePictureSeeds(const QString& dir)
         // Canon's maker note, read by the fast reader where a value or the lens lacks.
         {"canon-note", withoutTag(withCanonNote(typicalTags(), 1, 50, 50),
                                   QStringLiteral("Exif.Photo.ISOSpeedRatings"))},
-        // Nikon's, its lens data of both unencrypted versions.
-        {"nikon-note-0100",
-         withNikonNote(
-             typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70")),
-             QStringLiteral("0100"), {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02})},
-        {"nikon-note-0101",
-         withNikonNote(
-             typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70")),
-             QStringLiteral("0101"), {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02})},
+        // Nikon's, its lens data plain and enciphered.
+        {"nikon-note-0100", withNikonNote(nikon, QStringLiteral("0100"), fifty)},
+        {"nikon-note-0101", withNikonNote(nikon, QStringLiteral("0101"), fifty)},
+        {"nikon-note-0204",
+         withNikonNote(nikon, QStringLiteral("0204"), fifty, 0, QStringLiteral("1234567"), 4321)},
     };
     bool ok = true;
     for (const auto& v : variants) {

@@ -164,8 +164,11 @@ void TestFastReader::takesOrDeclines_data()
     const QList<Tag> nikon =
         typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
     const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
-    QTest::newRow("Nikon lens data encrypted")
+    // Exiv2 guesses the key from the model where the serial number is no number.
+    QTest::newRow("Nikon lens data enciphered, no key")
         << jpeg(withNikonNote(nikon, "0204", fifty)) << int(Declined);
+    QTest::newRow("Nikon lens data enciphered, a serial number of letters")
+        << jpeg(withNikonNote(nikon, "0204", fifty, 0, "No 12345", 10)) << int(Declined);
     // The Exif tags name the lens and its range: the maker note is not needed.
     const QList<Tag> encryptedNamed = withTag(
         withTag(withNikonNote(nikon, "0204", fifty), lensModel,
@@ -232,6 +235,11 @@ void TestFastReader::namesMakerNoteLenses_data()
         << jpeg(withNikonNote(nikon, "0100", fifty.mid(0, 6))) << range;
     QTest::newRow("Nikon 0101 in a TIFF")
         << pictureBytes(Format::Tiff, withNikonNote(nikon, "0101", fifty)) << named;
+    // Enciphered with the serial number and shutter count.
+    QTest::newRow("Nikon 0201") << jpeg(withNikonNote(nikon, "0201", fifty, 0, "1234567", 4321))
+                                << named;
+    QTest::newRow("Nikon 0204") << jpeg(withNikonNote(nikon, "0204", fifty, 0, "7654321", 98765))
+                                << named;
     QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
 }
 

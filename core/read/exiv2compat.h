@@ -122,7 +122,7 @@ constexpr const char* kCanonLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensMo
                                           "Exif.CanonCs.MaxAperture"};
 
 // The tags Exiv2's lens lookup and its print of Nikon's lens ID number read, where the maker
-// note is Nikon's with lens data of version 0100 or 0101.
+// note is Nikon's with lens data of version 0100 to 0204.
 constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
                                           "Exif.NikonLd1.LensIDNumber",
                                           "Exif.NikonLd1.LensFStops",
@@ -138,6 +138,13 @@ constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
                                           "Exif.NikonLd2.MaxApertureAtMinFocal",
                                           "Exif.NikonLd2.MaxApertureAtMaxFocal",
                                           "Exif.NikonLd2.MCUVersion",
+                                          "Exif.NikonLd3.LensIDNumber",
+                                          "Exif.NikonLd3.LensFStops",
+                                          "Exif.NikonLd3.MinFocalLength",
+                                          "Exif.NikonLd3.MaxFocalLength",
+                                          "Exif.NikonLd3.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd3.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd3.MCUVersion",
                                           "Exif.Nikon3.LensType"};
 
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose

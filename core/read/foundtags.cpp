@@ -80,6 +80,13 @@ constexpr Key kKeys[] = {
     {"Exif.NikonLd2.MaxApertureAtMinFocal", NikonLd2, 15},
     {"Exif.NikonLd2.MaxApertureAtMaxFocal", NikonLd2, 16},
     {"Exif.NikonLd2.MCUVersion", NikonLd2, 17},
+    {"Exif.NikonLd3.LensIDNumber", NikonLd3, 12},
+    {"Exif.NikonLd3.LensFStops", NikonLd3, 13},
+    {"Exif.NikonLd3.MinFocalLength", NikonLd3, 14},
+    {"Exif.NikonLd3.MaxFocalLength", NikonLd3, 15},
+    {"Exif.NikonLd3.MaxApertureAtMinFocal", NikonLd3, 16},
+    {"Exif.NikonLd3.MaxApertureAtMaxFocal", NikonLd3, 17},
+    {"Exif.NikonLd3.MCUVersion", NikonLd3, 18},
 };
 
 // The maker note whose tags were read, by the groups and key prefix of its maker; null
@@ -95,7 +102,7 @@ struct NoteKind
 const NoteKind* noteRead(const Found& found)
 {
     static const NoteKind canon{Canon, CanonSi, "Exif.Canon", &exif::canonLensKeys};
-    static const NoteKind nikon{Nikon3, NikonLd2, "Exif.Nikon", &exif::nikonLensKeys};
+    static const NoteKind nikon{Nikon3, NikonLd3, "Exif.Nikon", &exif::nikonLensKeys};
     if (found.onlyCanonNote())
         return &canon;
     return found.onlyNikonNote() ? &nikon : nullptr;
@@ -183,7 +190,7 @@ public:
         }
         if (e->type != 2)
             throw Decline();
-        const unsigned char* p = bytes.at(e->value, e->count);
+        const unsigned char* p = valueAt(*e, 0, e->count);
         *text = exif::decodeText(reinterpret_cast<const char*>(p), e->count);
         return true;
     }
@@ -277,10 +284,20 @@ private:
         throw Decline();
     }
 
+    // The entry's value bytes [offset, offset + length).
+    const unsigned char* valueAt(const Entry& e, qint64 offset, qint64 length)
+    {
+        if (!e.deciphered)
+            return bytes.at(e.value + offset, length);
+        if (offset != 0 || length > 1)
+            throw Decline();
+        return &e.plain;
+    }
+
     exif::RawTag raw(const char* key, const Entry& e)
     {
         const std::size_t size = std::size_t(e.count) * std::size_t(typeSize(e.type));
-        return {key, e.type, bytes.at(e.value, qint64(size)), size, e.little};
+        return {key, e.type, valueAt(e, 0, qint64(size)), size, e.little};
     }
 
     // The entry's component i (from 0) as Exiv2's toFloat(i) gives it.
@@ -288,8 +305,7 @@ private:
     {
         if (e.count == 0)
             return 0.0f; // Exiv2 holds an empty value and reads it as 0
-        const unsigned char* p =
-            bytes.at(e.value + quint64(i) * typeSize(e.type), typeSize(e.type));
+        const unsigned char* p = valueAt(e, qint64(i) * typeSize(e.type), typeSize(e.type));
         const auto u16 = [&](const unsigned char* q) {
             return e.little ? qFromLittleEndian<quint16>(q) : qFromBigEndian<quint16>(q);
         };

@@ -85,62 +85,6 @@ void pointedDirectories(const Tiff& tiff, const Entry& e, std::vector<qint64>* d
         directories->push_back(tiff.u32(e.value - tiff.base + 4 * qint64(i)));
 }
 
-// Exiv2 picks a maker note by the first Make of IFD0, read only if it comes before the
-// Exif IFD's pointer, by the make's first letters.
-bool makeStartsWith(Bytes& bytes, const std::vector<Entry>& ifd0, const char* prefix)
-{
-    const auto length = qint64(std::strlen(prefix));
-    for (const Entry& e : ifd0) {
-        if (e.tag == 0x8769)
-            return false;
-        if (e.tag == 0x010f)
-            return e.type == 2 && e.whole && e.count >= length &&
-                   std::memcmp(bytes.at(e.value, length), prefix, std::size_t(length)) == 0;
-    }
-    return false;
-}
-
-// Whether Exiv2 read the directory at (from the TIFF header) before the maker note, and so
-// skips it there.
-bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
-                std::vector<qint64> directories, qint64 at)
-{
-    for (const auto* ifd : {&ifd0, &exifIfd}) {
-        for (const Entry& e : *ifd)
-            pointedDirectories(tiff, e, &directories);
-    }
-    return std::find(directories.begin(), directories.end(), at) != directories.end();
-}
-
-// The lens data's bytes Exiv2 names the lens from, by the data's version: each an element
-// of type 1 whose tag is its byte, into found. Exiv2 decrypts later versions with the
-// camera's serial number and shutter count: false on those.
-bool readNikonLensData(Bytes& bytes, const Entry& data, Found* found)
-{
-    const quint64 size = quint64(data.count) * quint64(typeSize(data.type));
-    if (size < 4)
-        return true;
-    const unsigned char* version = bytes.at(data.value, 4);
-    Group group = NikonLd1;
-    quint16 from = 6; // LensIDNumber, then LensFStops to MCUVersion
-    if (std::memcmp(version, "0101", 4) == 0) {
-        group = NikonLd2;
-        from = 11;
-    } else if (std::memcmp(version, "0100", 4) != 0) {
-        // Any other version Exiv2 does not decode.
-        return version[0] != '0' || (version[1] != '2' && version[1] != '8');
-    }
-    for (quint16 tag = from; tag < from + 7 && tag < size; ++tag) {
-        Entry e;
-        e.tag = tag;
-        e.type = 1;
-        e.count = 1;
-        e.value = data.value + tag;
-        found->entries[group].push_back(e);
-    }
-    return true;
-}
-
 // The maker-note tags the fast reader asks for: the camera settings and the lens text.
 // Canon's arrays are of 16-bit elements read in the maker note's byte order whatever the
 // entry's type, element n at byte 2n; the lens range is one element of three. Adds the
@@ -194,6 +138,33 @@ const TagSet& canonTags()
 }
 
 } // namespace
+
+// Exiv2 picks a maker note by the first Make of IFD0, read only if it comes before the
+// Exif IFD's pointer, by the make's first letters.
+bool makeStartsWith(Bytes& bytes, const std::vector<Entry>& ifd0, const char* prefix)
+{
+    const auto length = qint64(std::strlen(prefix));
+    for (const Entry& e : ifd0) {
+        if (e.tag == 0x8769)
+            return false;
+        if (e.tag == 0x010f)
+            return e.type == 2 && e.whole && e.count >= length &&
+                   std::memcmp(bytes.at(e.value, length), prefix, std::size_t(length)) == 0;
+    }
+    return false;
+}
+
+// Whether Exiv2 read the directory at (from the TIFF header) before the maker note, and so
+// skips it there.
+bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                std::vector<qint64> directories, qint64 at)
+{
+    for (const auto* ifd : {&ifd0, &exifIfd}) {
+        for (const Entry& e : *ifd)
+            pointedDirectories(tiff, e, &directories);
+    }
+    return std::find(directories.begin(), directories.end(), at) != directories.end();
+}
 
 void checkFujiNote(Bytes& bytes, const Entry& note)
 {
@@ -268,56 +239,6 @@ void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
         return;
     found->entries[Canon] = std::move(entries);
     found->canonNote = true;
-}
-
-void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
-                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
-                   Found* found)
-{
-    const Entry* note = first(exifIfd, 0x927c);
-    if (!note || !note->whole || !makeStartsWith(*tiff.bytes, ifd0, "NIKON"))
-        return;
-    // "Nikon", a TIFF header of its own at 10, its offsets from there in its byte order,
-    // checked against the whole TIFF data; the first and second layouts are not read.
-    const quint64 size = quint64(note->count) * quint64(typeSize(note->type));
-    if (size < 36 || std::memcmp(tiff.bytes->at(note->value, 6), "Nikon\0", 6) != 0)
-        return;
-    const unsigned char* h = tiff.bytes->at(note->value + 10, 4);
-    const bool little = h[0] == 'I' && h[1] == 'I';
-    if ((!little && (h[0] != 'M' || h[1] != 'M')) ||
-        (little ? qFromLittleEndian<quint16>(h + 2) : qFromBigEndian<quint16>(h + 2)) != 42)
-        return;
-    const qint64 base = note->value - tiff.base + 10; // Exiv2's base offset
-    const Tiff nikon{tiff.bytes, note->value + 10, tiff.size - base, little};
-    const quint32 ifdOffset = nikon.u32(4);
-    if (ifdOffset >= size - 10 || readBefore(tiff, ifd0, exifIfd, directories, base + ifdOffset))
-        return;
-    std::vector<Entry> entries;
-    try {
-        entries = readIfd(nikon, ifdOffset);
-    } catch (const Decline&) {
-        return; // the rules decline where they need the note
-    }
-    for (const Entry& e : entries) {
-        // Exiv2 adds the base to an offset in 32 bits: a sum past them points elsewhere.
-        const quint64 bytes = quint64(e.count) * quint64(typeSize(e.type));
-        if (bytes > 4 && e.count < 0x10000000 && quint64(e.value - nikon.base + base) >> 32)
-            return;
-    }
-    Found read;
-    for (const quint16 tag : {0x0083, 0x0084, 0x0098}) {
-        if (const Entry* e = first(entries, tag)) {
-            if (!e->whole)
-                return;
-            read.entries[Nikon3].push_back(*e);
-        }
-    }
-    const Entry* data = first(entries, 0x0098);
-    if (data && !readNikonLensData(*tiff.bytes, *data, &read))
-        return;
-    for (const Group group : {Nikon3, NikonLd1, NikonLd2})
-        found->entries[group] = std::move(read.entries[group]);
-    found->nikonNote = true;
 }
 
 const Entry* first(const std::vector<Entry>& entries, quint16 tag)

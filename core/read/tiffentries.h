@@ -63,7 +63,8 @@ enum Group
     CanonSi,  // its shot information, the same way
     Nikon3,   // Nikon's maker note of its third layout
     NikonLd1, // its lens data of version 0100, each byte an entry of type 1
-    NikonLd2, // the same of version 0101
+    NikonLd2, // the same of versions 0101 to 0203
+    NikonLd3, // the same of version 0204
     kGroups
 };
 
@@ -76,7 +77,9 @@ struct Entry
     quint32 count = 0;
     qint64 value = 0; // file offset of the value
     bool little = true;
-    bool whole = true; // false: Exiv2 skips or truncates it
+    bool whole = true;       // false: Exiv2 skips or truncates it
+    bool deciphered = false; // the value is plain, one byte, not the file's
+    unsigned char plain = 0;
 };
 
 // The TIFF data of one parse: Exiv2 checks every offset against this buffer.
@@ -119,7 +122,7 @@ struct Found
     }
     // Whether Exiv2 decodes no maker note but Canon's, read into Canon, CanonCs and CanonSi.
     bool onlyCanonNote() const { return canonNote && noteSources == 1; }
-    // Whether Exiv2 decodes no maker note but Nikon's, read into Nikon3 and its lens data.
+    // Whether Exiv2 decodes no maker note but Nikon's, read into Nikon3 and NikonLd1 to 3.
     bool onlyNikonNote() const { return nikonNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
@@ -146,10 +149,23 @@ void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found);
 
+// Nikon's cipher of its later lens data, keyed by the camera's shutter count and serial
+// number: enciphers or deciphers the size bytes at data in place.
+void nikonCipher(unsigned char* data, qint64 size, quint32 shutterCount, quint32 serial);
+
+// Whether IFD0's make, as Exiv2 chooses a maker note by it (the first Make, before the Exif
+// IFD's pointer), starts with prefix.
+bool makeStartsWith(Bytes& bytes, const std::vector<Entry>& ifd0, const char* prefix);
+
+// Whether Exiv2 read the directory at (from the TIFF header) before the Exif IFD's maker
+// note: one of directories or one that IFD0 or the Exif IFD points to. It skips it there.
+bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                std::vector<qint64> directories, qint64 at);
+
 // Reads the Exif IFD's maker note where Exiv2 reads it as Nikon's third layout (a TIFF
-// header of its own after "Nikon"): the lens type, range and the unencrypted lens data into
-// found, and sets nikonNote. Leaves found alone where Exiv2 reads no such note; declines
-// where it may read the note otherwise than this.
+// header of its own after "Nikon"): the lens type, range and the lens data (deciphered
+// where enciphered) into found, and sets nikonNote. Leaves found alone where Exiv2 reads no
+// such note or may read it otherwise.
 void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found);
