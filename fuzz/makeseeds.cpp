@@ -57,6 +57,13 @@ bool writePictureSeeds(const QString& dir)
         {"nikon-note-0101", withNikonNote(nikon, QStringLiteral("0101"), fifty)},
         {"nikon-note-0204",
          withNikonNote(nikon, QStringLiteral("0204"), fifty, 0, QStringLiteral("1234567"), 4321)},
+        // Fujifilm's, with a lens model for the other tables.
+        {"fujifilm-note",
+         withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")),
+                 QStringLiteral("Exif.Photo.MakerNote"),
+                 Tag::textTag(QStringLiteral("Exif.Photo.MakerNote"),
+                              QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 2 0 1 "
+                                             "0 0 0 0 0 0 0 0 0 0 0")))},
     };
     bool ok = true;
     for (const auto& v : variants) {

@@ -144,6 +144,19 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Fuji maker note, entry of an unknown type")
         << fujiNote("255 255") << int(Declined);
     QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
+    // Exiv2 reads a Fujifilm maker note by the make, and none of its tags names a lens or
+    // an ISO: the Exif tags tell all.
+    const auto fujiBare = [&](const QString& make) {
+        const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 2 0 1 0 "
+                                             "0 0 0 0 0 0 0 0 0 0");
+        return withoutTag(withTag(typicalTags(make, QStringLiteral("X-T2")), makerNote.key,
+                                  Tag::textTag(makerNote.key, bytes)),
+                          iso);
+    };
+    QTest::newRow("Fuji maker note, no lens, no ISO")
+        << jpeg(fujiBare(QStringLiteral("FUJIFILM"))) << int(Taken);
+    QTest::newRow("Fuji maker note under another make")
+        << jpeg(fujiBare(QStringLiteral("Leica"))) << int(Declined);
     // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
     // reads it: the lens type named from its range, or by its aperture too.
     const QList<Tag> canon = withCanonNote(typical, 1, 50, 50);

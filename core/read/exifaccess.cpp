@@ -404,6 +404,18 @@ const std::vector<const char*>& nikonLensKeys()
     return keys;
 }
 
+const std::vector<const char*>& fujifilmLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kFujifilmLensKeys),
+                                               std::end(exiv2compat::kFujifilmLensKeys));
+    return keys;
+}
+
+bool otherMakerNotesProven()
+{
+    return exiv2compat::kOtherMakerNotesProven;
+}
+
 bool photoshopDataComplete(const unsigned char* data, std::size_t size)
 {
     try {

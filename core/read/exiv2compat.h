@@ -147,6 +147,14 @@ constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
                                           "Exif.NikonLd3.MCUVersion",
                                           "Exif.Nikon3.LensType"};
 
+// Where the maker note is Fujifilm's: Exiv2's lens lookup holds none of its tags.
+constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
+
+// The maker-note keys above beside Canon's, and the easy-access lists they meet, are
+// proven (by the real-file check and the fuzzer) against 0.27's tables only: with 0.28
+// the fast reader leaves those pictures to Exiv2.
+constexpr bool kOtherMakerNotesProven = !EXIV2_TEST_VERSION(0, 28, 0);
+
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".
 inline std::string printedLens(const Exiv2::Exifdatum& lens, const Exiv2::ExifData& data)

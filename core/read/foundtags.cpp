@@ -97,15 +97,23 @@ struct NoteKind
     Group lastGroup;
     const char* prefix;
     const std::vector<const char*>& (*lensKeys)();
+    bool easyAccess; // whether Exiv2's easy-access lists name any of its tags
 };
 
 const NoteKind* noteRead(const Found& found)
 {
-    static const NoteKind canon{Canon, CanonSi, "Exif.Canon", &exif::canonLensKeys};
-    static const NoteKind nikon{Nikon3, NikonLd3, "Exif.Nikon", &exif::nikonLensKeys};
+    static const NoteKind canon{Canon, CanonSi, "Exif.Canon", &exif::canonLensKeys, true};
+    static const NoteKind nikon{Nikon3, NikonLd3, "Exif.Nikon", &exif::nikonLensKeys, true};
+    // Fujifilm's tags are in none of the lists the rules ask Exiv2 about.
+    static const NoteKind fujifilm{kGroups, kGroups, "Exif.Fujifilm", &exif::fujifilmLensKeys,
+                                   false};
     if (found.onlyCanonNote())
         return &canon;
-    return found.onlyNikonNote() ? &nikon : nullptr;
+    if (!exif::otherMakerNotesProven())
+        return nullptr;
+    if (found.onlyNikonNote())
+        return &nikon;
+    return found.onlyFujifilmNote() ? &fujifilm : nullptr;
 }
 
 // Exiv2's easy-access lists for the value, in their order, as far as the fast reader
@@ -225,7 +233,9 @@ public:
             if (const Entry* e = entry(key))
                 tags.push_back(raw(key, *e));
         }
-        if (found.makerNotes && !canon && (tags.empty() || value == exif::EasyValue::IsoSpeed))
+        const NoteKind* note = noteRead(found);
+        const bool noteTags = found.makerNotes && (!note || note->easyAccess);
+        if (noteTags && !canon && (tags.empty() || value == exif::EasyValue::IsoSpeed))
             throw Decline();
         // Canon's focal length prints in the units of its lens range.
         if (canon && value == exif::EasyValue::FocalLength) {

@@ -110,9 +110,10 @@ struct Found
 {
     std::vector<Entry> entries[kGroups];
     bool makerNotes = false;
-    int noteSources = 0;    // the maker notes Exiv2 may decode
-    bool canonNote = false; // the Exif IFD's maker note was read as Exiv2 reads Canon's
-    bool nikonNote = false; // the same for Nikon's third layout
+    int noteSources = 0;       // the maker notes Exiv2 may decode
+    bool canonNote = false;    // the Exif IFD's maker note was read as Exiv2 reads Canon's
+    bool nikonNote = false;    // the same for Nikon's third layout
+    bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -124,6 +125,8 @@ struct Found
     bool onlyCanonNote() const { return canonNote && noteSources == 1; }
     // Whether Exiv2 decodes no maker note but Nikon's, read into Nikon3 and NikonLd1 to 3.
     bool onlyNikonNote() const { return nikonNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Fujifilm's.
+    bool onlyFujifilmNote() const { return fujifilmNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
