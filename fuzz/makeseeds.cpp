@@ -57,6 +57,16 @@ bool writePictureSeeds(const QString& dir)
         {"nikon-note-0101", withNikonNote(nikon, QStringLiteral("0101"), fifty)},
         {"nikon-note-0204",
          withNikonNote(nikon, QStringLiteral("0204"), fifty, 0, QStringLiteral("1234567"), 4321)},
+        // Pentax's, a lens type told apart by the model and the lens information.
+        {"pentax-note",
+         withTag(
+             withTag(
+                 typicalTags(QStringLiteral("PENTAX Corporation"), QStringLiteral("PENTAX K100D")),
+                 QStringLiteral("Exif.Pentax.LensType"),
+                 Tag::textTag(QStringLiteral("Exif.Pentax.LensType"), QStringLiteral("3 25"))),
+             QStringLiteral("Exif.Pentax.LensInfo"),
+             Tag::textTag(QStringLiteral("Exif.Pentax.LensInfo"),
+                          QStringList(44, QStringLiteral("1")).join(QLatin1Char(' '))))},
         // Fujifilm's, with a lens model for the other tables.
         {"fujifilm-note",
          withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")),

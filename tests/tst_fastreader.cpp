@@ -253,6 +253,31 @@ void TestFastReader::namesMakerNoteLenses_data()
                                 << named;
     QTest::newRow("Nikon 0204") << jpeg(withNikonNote(nikon, "0204", fifty, 0, "7654321", 98765))
                                 << named;
+    // Pentax's lens type, some numbers told apart by the model and lens information.
+    const auto pentaxLens = [](const char* model, const char* type, int infoBytes,
+                               const char* focal = "50/1") {
+        const QString focalLength = QStringLiteral("Exif.Photo.FocalLength");
+        QList<Tag> tags =
+            withTag(typicalTags(QStringLiteral("PENTAX Corporation"), QLatin1String(model)),
+                    focalLength, Tag::textTag(focalLength, QLatin1String(focal)));
+        tags << Tag::textTag(QStringLiteral("Exif.Pentax.LensType"), QLatin1String(type));
+        if (infoBytes > 0) {
+            const QStringList info(infoBytes, QStringLiteral("1"));
+            tags << Tag::textTag(QStringLiteral("Exif.Pentax.LensInfo"),
+                                 info.join(QLatin1Char(' ')));
+        }
+        return jpeg(tags);
+    };
+    QTest::newRow("Pentax") << pentaxLens("PENTAX K10D", "3 19", 0)
+                            << QStringLiteral("smc PENTAX-F 24-50mm F4");
+    QTest::newRow("Pentax, by model and lens information")
+        << pentaxLens("PENTAX K100D", "3 25", 44, "100/1")
+        << QStringLiteral("Sigma Zoom 70-210mm F4-5.6 UC-II");
+    QTest::newRow("Pentax, the same number otherwise")
+        << pentaxLens("PENTAX K100D", "3 25", 40, "100/1")
+        << QStringLiteral("smc PENTAX-F 35-105mm F4-5.6");
+    QTest::newRow("Pentax, a lens that cannot have taken it")
+        << pentaxLens("PENTAX K10D", "3 17", 0) << QStringLiteral("Unknown");
     QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
 }
 

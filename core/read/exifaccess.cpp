@@ -411,6 +411,13 @@ const std::vector<const char*>& fujifilmLensKeys()
     return keys;
 }
 
+const std::vector<const char*>& pentaxLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kPentaxLensKeys),
+                                               std::end(exiv2compat::kPentaxLensKeys));
+    return keys;
+}
+
 bool otherMakerNotesProven()
 {
     return exiv2compat::kOtherMakerNotesProven;

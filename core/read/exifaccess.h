@@ -150,6 +150,7 @@ const std::vector<const char*>& canonLensKeys();
 // The same where the maker note is Nikon's (third layout), or Fujifilm's.
 const std::vector<const char*>& nikonLensKeys();
 const std::vector<const char*>& fujifilmLensKeys();
+const std::vector<const char*>& pentaxLensKeys();
 
 // Whether the fast reader's rules for the maker notes of others than Canon are proven
 // against this Exiv2's tables.

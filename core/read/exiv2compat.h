@@ -147,6 +147,12 @@ constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
                                           "Exif.NikonLd3.MCUVersion",
                                           "Exif.Nikon3.LensType"};
 
+// The same for Pentax's: the lens type, and for some lens numbers the lens information,
+// the focal length and the model.
+constexpr const char* kPentaxLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensModel",
+                                           "Exif.Photo.FocalLength", "Exif.Pentax.LensType",
+                                           "Exif.Pentax.LensInfo"};
+
 // Where the maker note is Fujifilm's: Exiv2's lens lookup holds none of its tags.
 constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
 

@@ -87,6 +87,9 @@ constexpr Key kKeys[] = {
     {"Exif.NikonLd3.MaxApertureAtMinFocal", NikonLd3, 16},
     {"Exif.NikonLd3.MaxApertureAtMaxFocal", NikonLd3, 17},
     {"Exif.NikonLd3.MCUVersion", NikonLd3, 18},
+    // Pentax's: the lens type and the lens information its print reads.
+    {"Exif.Pentax.LensType", Pentax, 0x003f},
+    {"Exif.Pentax.LensInfo", Pentax, 0x0207},
 };
 
 // The maker note whose tags were read, by the groups and key prefix of its maker; null
@@ -111,8 +114,11 @@ const NoteKind* noteRead(const Found& found)
         return &canon;
     if (!exif::otherMakerNotesProven())
         return nullptr;
+    static const NoteKind pentax{Pentax, Pentax, "Exif.Pentax", &exif::pentaxLensKeys, true};
     if (found.onlyNikonNote())
         return &nikon;
+    if (found.onlyPentaxNote())
+        return &pentax;
     return found.onlyFujifilmNote() ? &fujifilm : nullptr;
 }
 

@@ -65,6 +65,7 @@ enum Group
     NikonLd1, // its lens data of version 0100, each byte an entry of type 1
     NikonLd2, // the same of versions 0101 to 0203
     NikonLd3, // the same of version 0204
+    Pentax,   // Pentax's maker note
     kGroups
 };
 
@@ -114,6 +115,7 @@ struct Found
     bool canonNote = false;    // the Exif IFD's maker note was read as Exiv2 reads Canon's
     bool nikonNote = false;    // the same for Nikon's third layout
     bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
+    bool pentaxNote = false;   // the Exif IFD's maker note was read as Exiv2 reads Pentax's
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -127,6 +129,8 @@ struct Found
     bool onlyNikonNote() const { return nikonNote && noteSources == 1; }
     // Whether Exiv2 decodes no maker note but Fujifilm's.
     bool onlyFujifilmNote() const { return fujifilmNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Pentax's, read into Pentax.
+    bool onlyPentaxNote() const { return pentaxNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
@@ -172,6 +176,11 @@ bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vec
 void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found);
+
+// The same for Pentax's (and Ricoh's) maker note: its lens type and lens information.
+void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                    Found* found);
 
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);

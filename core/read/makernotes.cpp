@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Nikon's maker note of its third layout, read as Exiv2 reads it.
+// The maker notes of Nikon and Pentax, read as Exiv2 reads them.
 #include "core/read/tiffentries.h"
 
 #include <cstring>
@@ -144,6 +144,42 @@ void nikonCipher(unsigned char* data, qint64 size, quint32 shutterCount, quint32
     }
 }
 
+namespace {
+
+// The entries of tags (the first of each) in the maker note's IFD at ifdOffset, its offsets
+// counted from base (both from the TIFF header) in the byte order, as Exiv2 reads them;
+// false where Exiv2 may read them otherwise.
+bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
+                 const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                 const std::vector<qint64>& directories, std::initializer_list<quint16> tags,
+                 std::vector<Entry>* all, std::vector<Entry>* kept)
+{
+    const Tiff note{tiff.bytes, tiff.base + base, tiff.size - base, little};
+    if (readBefore(tiff, ifd0, exifIfd, directories, base + ifdOffset))
+        return false; // Exiv2 skips a directory it read before
+    try {
+        *all = readIfd(note, ifdOffset);
+    } catch (const Decline&) {
+        return false; // the rules decline where they need the note
+    }
+    for (const Entry& e : *all) {
+        // Exiv2 adds the base to an offset in 32 bits: a sum past them points elsewhere.
+        const quint64 bytes = quint64(e.count) * quint64(typeSize(e.type));
+        if (bytes > 4 && e.count < 0x10000000 && quint64(e.value - tiff.base) >> 32)
+            return false;
+    }
+    for (const quint16 tag : tags) {
+        if (const Entry* e = first(*all, tag)) {
+            if (!e->whole)
+                return false;
+            kept->push_back(*e);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found)
@@ -156,42 +192,60 @@ void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
     const quint64 size = quint64(note->count) * quint64(typeSize(note->type));
     if (size < 36 || std::memcmp(tiff.bytes->at(note->value, 6), "Nikon\0", 6) != 0)
         return;
-    const unsigned char* h = tiff.bytes->at(note->value + 10, 4);
+    const unsigned char* h = tiff.bytes->at(note->value + 10, 8);
     const bool little = h[0] == 'I' && h[1] == 'I';
     if ((!little && (h[0] != 'M' || h[1] != 'M')) ||
         (little ? qFromLittleEndian<quint16>(h + 2) : qFromBigEndian<quint16>(h + 2)) != 42)
         return;
-    const qint64 base = note->value - tiff.base + 10; // Exiv2's base offset
-    const Tiff nikon{tiff.bytes, note->value + 10, tiff.size - base, little};
-    const quint32 ifdOffset = nikon.u32(4);
-    if (ifdOffset >= size - 10 || readBefore(tiff, ifd0, exifIfd, directories, base + ifdOffset))
-        return;
+    const quint32 ifdOffset =
+        little ? qFromLittleEndian<quint32>(h + 4) : qFromBigEndian<quint32>(h + 4);
     std::vector<Entry> entries;
-    try {
-        entries = readIfd(nikon, ifdOffset);
-    } catch (const Decline&) {
-        return; // the rules decline where they need the note
-    }
-    for (const Entry& e : entries) {
-        // Exiv2 adds the base to an offset in 32 bits: a sum past them points elsewhere.
-        const quint64 bytes = quint64(e.count) * quint64(typeSize(e.type));
-        if (bytes > 4 && e.count < 0x10000000 && quint64(e.value - nikon.base + base) >> 32)
-            return;
-    }
     Found read;
-    for (const quint16 tag : {0x0083, 0x0084, 0x0098}) {
-        if (const Entry* e = first(entries, tag)) {
-            if (!e->whole)
-                return;
-            read.entries[Nikon3].push_back(*e);
-        }
-    }
+    if (ifdOffset >= size - 10 ||
+        !readNoteIfd(tiff, note->value - tiff.base + 10, ifdOffset, little, ifd0, exifIfd,
+                     directories, {0x0083, 0x0084, 0x0098}, &entries, &read.entries[Nikon3]))
+        return;
     const Entry* data = first(entries, 0x0098);
     if (data && !readNikonLensData(*tiff.bytes, entries, *data, &read))
         return;
     for (const Group group : {Nikon3, NikonLd1, NikonLd2, NikonLd3})
         found->entries[group] = std::move(read.entries[group]);
     found->nikonNote = true;
+}
+
+void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                    Found* found)
+{
+    const Entry* note = first(exifIfd, 0x927c);
+    if (!note || !note->whole ||
+        (!makeStartsWith(*tiff.bytes, ifd0, "PENTAX") &&
+         !makeStartsWith(*tiff.bytes, ifd0, "RICOH")))
+        return;
+    // "PENTAX " with offsets from the note's start, or "AOC" with offsets from the TIFF
+    // header; the IFD after the header, in the picture's byte order.
+    const quint64 size = quint64(note->count) * quint64(typeSize(note->type));
+    const qint64 at = note->value - tiff.base;
+    const unsigned char* h = tiff.bytes->at(note->value, std::min<qint64>(qint64(size), 8));
+    qint64 base = 0;
+    quint32 ifdOffset = 0;
+    if (size >= 28 && std::memcmp(h, "PENTAX \0", 8) == 0) {
+        base = at;
+        ifdOffset = 10;
+    } else if (size >= 24 && std::memcmp(h, "AOC\0", 4) == 0) {
+        if (quint64(at) + 6 > 0xffffffffu)
+            return;
+        ifdOffset = quint32(at + 6);
+    } else {
+        return;
+    }
+    std::vector<Entry> entries;
+    std::vector<Entry> kept;
+    if (!readNoteIfd(tiff, base, ifdOffset, tiff.little, ifd0, exifIfd, directories,
+                     {0x003f, 0x0207}, &entries, &kept))
+        return;
+    found->entries[Pentax] = std::move(kept);
+    found->pentaxNote = true;
 }
 
 } // namespace fastread
