@@ -67,6 +67,11 @@ bool writePictureSeeds(const QString& dir)
              QStringLiteral("Exif.Pentax.LensInfo"),
              Tag::textTag(QStringLiteral("Exif.Pentax.LensInfo"),
                           QStringList(44, QStringLiteral("1")).join(QLatin1Char(' '))))},
+        // Sony's lens ID.
+        {"sony-note",
+         withTag(typicalTags(QStringLiteral("SONY"), QStringLiteral("DSLR-A700")),
+                 QStringLiteral("Exif.Sony2.LensID"),
+                 Tag::textTag(QStringLiteral("Exif.Sony2.LensID"), QStringLiteral("2")))},
         // Fujifilm's, with a lens model for the other tables.
         {"fujifilm-note",
          withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")),

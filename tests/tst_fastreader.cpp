@@ -278,6 +278,16 @@ void TestFastReader::namesMakerNoteLenses_data()
         << QStringLiteral("smc PENTAX-F 35-105mm F4-5.6");
     QTest::newRow("Pentax, a lens that cannot have taken it")
         << pentaxLens("PENTAX K10D", "3 17", 0) << QStringLiteral("Unknown");
+    // Sony's lens ID, in the note's layout with its header or without.
+    const auto sonyLens = [](const char* key, const char* id) {
+        QList<Tag> tags = typicalTags(QStringLiteral("SONY"), QStringLiteral("DSLR-A700"));
+        tags << Tag::textTag(QLatin1String(key), QLatin1String(id));
+        return jpeg(tags);
+    };
+    QTest::newRow("Sony") << sonyLens("Exif.Sony2.LensID", "2")
+                          << QStringLiteral("Minolta AF 28-70mm F2.8 G");
+    QTest::newRow("Sony, with its header")
+        << sonyLens("Exif.Sony1.LensID", "2") << QStringLiteral("Minolta AF 28-70mm F2.8 G");
     QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
 }
 

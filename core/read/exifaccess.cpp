@@ -418,6 +418,13 @@ const std::vector<const char*>& pentaxLensKeys()
     return keys;
 }
 
+const std::vector<const char*>& sonyLensKeys()
+{
+    static const std::vector<const char*> keys(std::begin(exiv2compat::kSonyLensKeys),
+                                               std::end(exiv2compat::kSonyLensKeys));
+    return keys;
+}
+
 bool otherMakerNotesProven()
 {
     return exiv2compat::kOtherMakerNotesProven;

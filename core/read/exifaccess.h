@@ -151,6 +151,7 @@ const std::vector<const char*>& canonLensKeys();
 const std::vector<const char*>& nikonLensKeys();
 const std::vector<const char*>& fujifilmLensKeys();
 const std::vector<const char*>& pentaxLensKeys();
+const std::vector<const char*>& sonyLensKeys();
 
 // Whether the fast reader's rules for the maker notes of others than Canon are proven
 // against this Exiv2's tables.

@@ -153,6 +153,16 @@ constexpr const char* kPentaxLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensM
                                            "Exif.Photo.FocalLength", "Exif.Pentax.LensType",
                                            "Exif.Pentax.LensInfo"};
 
+// The same for Sony's: the lens ID, and for some IDs the model, lens model, largest
+// aperture and focal lengths.
+constexpr const char* kSonyLensKeys[] = {"Exif.Image.Model",
+                                         "Exif.Photo.LensModel",
+                                         "Exif.Photo.FocalLength",
+                                         "Exif.Photo.FocalLengthIn35mmFilm",
+                                         "Exif.Photo.MaxApertureValue",
+                                         "Exif.Sony1.LensID",
+                                         "Exif.Sony2.LensID"};
+
 // Where the maker note is Fujifilm's: Exiv2's lens lookup holds none of its tags.
 constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
 

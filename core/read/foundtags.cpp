@@ -90,6 +90,9 @@ constexpr Key kKeys[] = {
     // Pentax's: the lens type and the lens information its print reads.
     {"Exif.Pentax.LensType", Pentax, 0x003f},
     {"Exif.Pentax.LensInfo", Pentax, 0x0207},
+    // Sony's lens ID, in either layout.
+    {"Exif.Sony1.LensID", Sony1, 0xb027},
+    {"Exif.Sony2.LensID", Sony2, 0xb027},
 };
 
 // The maker note whose tags were read, by the groups and key prefix of its maker; null
@@ -117,8 +120,11 @@ const NoteKind* noteRead(const Found& found)
     static const NoteKind pentax{Pentax, Pentax, "Exif.Pentax", &exif::pentaxLensKeys, true};
     if (found.onlyNikonNote())
         return &nikon;
+    static const NoteKind sony{Sony1, Sony2, "Exif.Sony", &exif::sonyLensKeys, true};
     if (found.onlyPentaxNote())
         return &pentax;
+    if (found.onlySonyNote())
+        return &sony;
     return found.onlyFujifilmNote() ? &fujifilm : nullptr;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The maker notes of Nikon and Pentax, read as Exiv2 reads them.
+// The maker notes of Nikon, Pentax and Sony, read as Exiv2 reads them.
 #include "core/read/tiffentries.h"
 
 #include <cstring>
@@ -246,6 +246,33 @@ void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
         return;
     found->entries[Pentax] = std::move(kept);
     found->pentaxNote = true;
+}
+
+void readSonyNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                  const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                  Found* found)
+{
+    const Entry* note = first(exifIfd, 0x927c);
+    if (!note || !note->whole || !makeStartsWith(*tiff.bytes, ifd0, "SONY"))
+        return;
+    // "SONY DSC " and its IFD after 12 bytes, or the IFD alone; offsets from the TIFF
+    // header in the picture's byte order.
+    const quint64 size = quint64(note->count) * quint64(typeSize(note->type));
+    const qint64 at = note->value - tiff.base;
+    const bool first =
+        size >= 12 && std::memcmp(tiff.bytes->at(note->value, 12), "SONY DSC \0\0\0", 12) == 0;
+    if (size < (first ? 26 : 18) || quint64(at) + 12 > 0xffffffffu)
+        return;
+    std::vector<Entry> entries;
+    std::vector<Entry> kept;
+    if (!readNoteIfd(tiff, 0, quint32(at + (first ? 12 : 0)), tiff.little, ifd0, exifIfd,
+                     directories, {0xb027}, &entries, &kept))
+        return;
+    // The first layout's Minolta directory may name the lens before it.
+    if (first && fastread::first(entries, 0xb028))
+        return;
+    found->entries[first ? Sony1 : Sony2] = std::move(kept);
+    found->sonyNote = true;
 }
 
 } // namespace fastread

@@ -326,6 +326,7 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
         readCanonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readNikonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readPentaxNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readSonyNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         // Exiv2 reads it as Fujifilm's, or not at all, by the make alone.
         found->fujifilmNote = makeStartsWith(bytes, ifd, "FUJI");
     }

@@ -66,6 +66,8 @@ enum Group
     NikonLd2, // the same of versions 0101 to 0203
     NikonLd3, // the same of version 0204
     Pentax,   // Pentax's maker note
+    Sony1,    // Sony's maker note with its "SONY DSC" header
+    Sony2,    // and without
     kGroups
 };
 
@@ -116,6 +118,7 @@ struct Found
     bool nikonNote = false;    // the same for Nikon's third layout
     bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
     bool pentaxNote = false;   // the Exif IFD's maker note was read as Exiv2 reads Pentax's
+    bool sonyNote = false;     // the same for Sony's
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -131,6 +134,8 @@ struct Found
     bool onlyFujifilmNote() const { return fujifilmNote && noteSources == 1; }
     // Whether Exiv2 decodes no maker note but Pentax's, read into Pentax.
     bool onlyPentaxNote() const { return pentaxNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Sony's, read into Sony1 or Sony2.
+    bool onlySonyNote() const { return sonyNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
@@ -181,6 +186,11 @@ void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
 void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                     const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                     Found* found);
+
+// The same for Sony's maker note: its lens ID.
+void readSonyNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                  const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                  Found* found);
 
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);
