@@ -30,6 +30,9 @@ bool writePictureSeeds(const QString& dir)
     const QString focal35 = QStringLiteral("Exif.Photo.FocalLengthIn35mmFilm");
     const QString exposure = QStringLiteral("Exif.Photo.ExposureTime");
     const QString focal = QStringLiteral("Exif.Photo.FocalLength");
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
     const struct
     {
         const char* name;
@@ -49,6 +52,33 @@ bool writePictureSeeds(const QString& dir)
         // Canon's maker note, read by the fast reader where a value or the lens lacks.
         {"canon-note", withoutTag(withCanonNote(typicalTags(), 1, 50, 50),
                                   QStringLiteral("Exif.Photo.ISOSpeedRatings"))},
+        // Nikon's, its lens data plain and enciphered.
+        {"nikon-note-0100", withNikonNote(nikon, QStringLiteral("0100"), fifty)},
+        {"nikon-note-0101", withNikonNote(nikon, QStringLiteral("0101"), fifty)},
+        {"nikon-note-0204",
+         withNikonNote(nikon, QStringLiteral("0204"), fifty, 0, QStringLiteral("1234567"), 4321)},
+        // Pentax's, a lens type told apart by the model and the lens information.
+        {"pentax-note",
+         withTag(
+             withTag(
+                 typicalTags(QStringLiteral("PENTAX Corporation"), QStringLiteral("PENTAX K100D")),
+                 QStringLiteral("Exif.Pentax.LensType"),
+                 Tag::textTag(QStringLiteral("Exif.Pentax.LensType"), QStringLiteral("3 25"))),
+             QStringLiteral("Exif.Pentax.LensInfo"),
+             Tag::textTag(QStringLiteral("Exif.Pentax.LensInfo"),
+                          QStringList(44, QStringLiteral("1")).join(QLatin1Char(' '))))},
+        // Sony's lens ID.
+        {"sony-note",
+         withTag(typicalTags(QStringLiteral("SONY"), QStringLiteral("DSLR-A700")),
+                 QStringLiteral("Exif.Sony2.LensID"),
+                 Tag::textTag(QStringLiteral("Exif.Sony2.LensID"), QStringLiteral("2")))},
+        // Fujifilm's, with a lens model for the other tables.
+        {"fujifilm-note",
+         withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")),
+                 QStringLiteral("Exif.Photo.MakerNote"),
+                 Tag::textTag(QStringLiteral("Exif.Photo.MakerNote"),
+                              QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 2 0 1 "
+                                             "0 0 0 0 0 0 0 0 0 0 0")))},
     };
     bool ok = true;
     for (const auto& v : variants) {

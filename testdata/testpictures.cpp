@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testpictures.h"
 
+#include "core/read/tiffentries.h"
+
 #include "core/read/exiv2compat.h"
 
 #include <QFile>
@@ -72,6 +74,32 @@ QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longes
          << Tag::textTag(QStringLiteral("Exif.Canon.ShotInfo"), text(shot))
          << Tag::textTag(QStringLiteral("Exif.Canon.FocalLength"),
                          QStringLiteral("0 %1 0 0").arg(shortest));
+    return tags;
+}
+
+QList<Tag> withNikonNote(QList<Tag> tags, const QString& version, const QList<int>& lens,
+                         int lensType, const QString& serial, quint32 shutterCount)
+{
+    QByteArray data = version.toLatin1();
+    // The lens ID number's byte in each version.
+    const bool second = QStringList{"0101", "0201", "0202", "0203"}.contains(version);
+    data.resize(version == QLatin1String("0100") ? 6 : second ? 11 : 12, '\0');
+    for (const int n : lens)
+        data.append(char(n));
+    if (!serial.isEmpty()) {
+        fastread::nikonCipher(reinterpret_cast<unsigned char*>(data.data()) + 4, data.size() - 4,
+                              shutterCount, serial.toUInt());
+        tags << Tag::textTag(QStringLiteral("Exif.Nikon3.SerialNumber"), serial)
+             << Tag::textTag(QStringLiteral("Exif.Nikon3.ShutterCount"),
+                             QString::number(shutterCount));
+    }
+    QStringList numbers;
+    for (const char c : std::as_const(data))
+        numbers << QString::number(quint8(c));
+    tags << Tag::textTag(QStringLiteral("Exif.Nikon3.LensData"), numbers.join(QLatin1Char(' ')))
+         << Tag::textTag(QStringLiteral("Exif.Nikon3.LensType"), QString::number(lensType))
+         << Tag::textTag(QStringLiteral("Exif.Nikon3.Lens"),
+                         QStringLiteral("50/1 50/1 18/10 18/10"));
     return tags;
 }
 

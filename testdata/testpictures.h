@@ -49,6 +49,15 @@ QList<Tag> typicalTags(const QString& make = QStringLiteral("Canon"),
 QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longest,
                          int maxAperture = 96, int isoCode = 160);
 
+// The tags with Nikon's maker note added as its cameras write it: lens data of the version
+// ("0100", "0101", ...) holding the lens bytes (ID number, f-stops, shortest and longest focal
+// length, largest apertures at them, MCU version) where that version holds them, the lens
+// type and the lens's range 50mm f/1.8. With a serial number (digits), the data is
+// enciphered from byte 4 on with it and the shutter count, which are written too.
+QList<Tag> withNikonNote(QList<Tag> tags, const QString& version, const QList<int>& lens,
+                         int lensType = 0, const QString& serial = QString(),
+                         quint32 shutterCount = 0);
+
 // The tags of typicalTags, with key's tag replaced by tag (or removed when tag's key is empty).
 QList<Tag> withTag(QList<Tag> tags, const QString& key, const Tag& tag);
 QList<Tag> withoutTag(QList<Tag> tags, const QString& key);

@@ -18,6 +18,8 @@ class TestFastReader : public QObject
 private slots:
     void takesOrDeclines_data();
     void takesOrDeclines();
+    void namesMakerNoteLenses_data();
+    void namesMakerNoteLenses();
     void switchGivesTheSameReading();
     void agreesWithExiv2OnMutants_data();
     void agreesWithExiv2OnMutants();
@@ -142,6 +144,19 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Fuji maker note, entry of an unknown type")
         << fujiNote("255 255") << int(Declined);
     QTest::newRow("Fuji maker note, entries of known types") << fujiNote("2 0") << int(Taken);
+    // Exiv2 reads a Fujifilm maker note by the make, and none of its tags names a lens or
+    // an ISO: the Exif tags tell all.
+    const auto fujiBare = [&](const QString& make) {
+        const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 2 0 1 0 "
+                                             "0 0 0 0 0 0 0 0 0 0");
+        return withoutTag(withTag(typicalTags(make, QStringLiteral("X-T2")), makerNote.key,
+                                  Tag::textTag(makerNote.key, bytes)),
+                          iso);
+    };
+    QTest::newRow("Fuji maker note, no lens, no ISO")
+        << jpeg(fujiBare(QStringLiteral("FUJIFILM"))) << int(Taken);
+    QTest::newRow("Fuji maker note under another make")
+        << jpeg(fujiBare(QStringLiteral("Leica"))) << int(Declined);
     // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
     // reads it: the lens type named from its range, or by its aperture too.
     const QList<Tag> canon = withCanonNote(typical, 1, 50, 50);
@@ -157,6 +172,22 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Canon's maker note under another make")
         << jpeg(withCanonNote(typicalTags(QStringLiteral("Leica"), QStringLiteral("M")), 1, 50, 50))
         << int(Declined);
+    // Nikon's lens data names the lens with its lens type; the version decides where its
+    // bytes lie, and whether they are encrypted.
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
+    // Exiv2 guesses the key from the model where the serial number is no number.
+    QTest::newRow("Nikon lens data enciphered, no key")
+        << jpeg(withNikonNote(nikon, "0204", fifty)) << int(Declined);
+    QTest::newRow("Nikon lens data enciphered, a serial number of letters")
+        << jpeg(withNikonNote(nikon, "0204", fifty, 0, "No 12345", 10)) << int(Declined);
+    // The Exif tags name the lens and its range: the maker note is not needed.
+    const QList<Tag> encryptedNamed = withTag(
+        withTag(withNikonNote(nikon, "0204", fifty), lensModel,
+                Tag::textTag(lensModel, QStringLiteral("AF Nikkor 50mm f/1.8"))),
+        specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
+    QTest::newRow("Nikon lens data encrypted, a lens model") << jpeg(encryptedNamed) << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);
     QTest::newRow("ICC profile of its size") << withIcc(whole, 128) << int(Taken);
@@ -195,6 +226,81 @@ void TestFastReader::takesOrDeclines()
     // What it takes reads as the Exiv2 path reads it.
     const QString problem = fuzzchecks::checkPicture(reinterpret_cast<const std::uint8_t*>(data),
                                                      std::size_t(bytes.size()));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestFastReader::namesMakerNoteLenses_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("lens");
+    const QList<Tag> nikon =
+        typicalTags(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D70"));
+    const QList<int> fifty = {0x01, 0x58, 0x50, 0x50, 0x14, 0x14, 0x02};
+    const QString named = QStringLiteral("Nikon AF Nikkor 50mm f/1.8");
+    const QString range = QStringLiteral("50mm f/1.8"); // the lens tag's
+    QTest::newRow("Nikon 0100") << jpeg(withNikonNote(nikon, "0100", fifty)) << named;
+    QTest::newRow("Nikon 0101") << jpeg(withNikonNote(nikon, "0101", fifty)) << named;
+    QTest::newRow("Nikon, bytes of version 0100 as 0101")
+        << jpeg(withNikonNote(nikon, "0101", QList<int>(5, 0) + fifty.mid(0, 2))) << range;
+    QTest::newRow("Nikon, another lens type")
+        << jpeg(withNikonNote(nikon, "0100", fifty, 5)) << range;
+    QTest::newRow("Nikon, no MCU version")
+        << jpeg(withNikonNote(nikon, "0100", fifty.mid(0, 6))) << range;
+    QTest::newRow("Nikon 0101 in a TIFF")
+        << pictureBytes(Format::Tiff, withNikonNote(nikon, "0101", fifty)) << named;
+    // Enciphered with the serial number and shutter count.
+    QTest::newRow("Nikon 0201") << jpeg(withNikonNote(nikon, "0201", fifty, 0, "1234567", 4321))
+                                << named;
+    QTest::newRow("Nikon 0204") << jpeg(withNikonNote(nikon, "0204", fifty, 0, "7654321", 98765))
+                                << named;
+    // Pentax's lens type, some numbers told apart by the model and lens information.
+    const auto pentaxLens = [](const char* model, const char* type, int infoBytes,
+                               const char* focal = "50/1") {
+        const QString focalLength = QStringLiteral("Exif.Photo.FocalLength");
+        QList<Tag> tags =
+            withTag(typicalTags(QStringLiteral("PENTAX Corporation"), QLatin1String(model)),
+                    focalLength, Tag::textTag(focalLength, QLatin1String(focal)));
+        tags << Tag::textTag(QStringLiteral("Exif.Pentax.LensType"), QLatin1String(type));
+        if (infoBytes > 0) {
+            const QStringList info(infoBytes, QStringLiteral("1"));
+            tags << Tag::textTag(QStringLiteral("Exif.Pentax.LensInfo"),
+                                 info.join(QLatin1Char(' ')));
+        }
+        return jpeg(tags);
+    };
+    QTest::newRow("Pentax") << pentaxLens("PENTAX K10D", "3 19", 0)
+                            << QStringLiteral("smc PENTAX-F 24-50mm F4");
+    QTest::newRow("Pentax, by model and lens information")
+        << pentaxLens("PENTAX K100D", "3 25", 44, "100/1")
+        << QStringLiteral("Sigma Zoom 70-210mm F4-5.6 UC-II");
+    QTest::newRow("Pentax, the same number otherwise")
+        << pentaxLens("PENTAX K100D", "3 25", 40, "100/1")
+        << QStringLiteral("smc PENTAX-F 35-105mm F4-5.6");
+    QTest::newRow("Pentax, a lens that cannot have taken it")
+        << pentaxLens("PENTAX K10D", "3 17", 0) << QStringLiteral("Unknown");
+    // Sony's lens ID, in the note's layout with its header or without.
+    const auto sonyLens = [](const char* key, const char* id) {
+        QList<Tag> tags = typicalTags(QStringLiteral("SONY"), QStringLiteral("DSLR-A700"));
+        tags << Tag::textTag(QLatin1String(key), QLatin1String(id));
+        return jpeg(tags);
+    };
+    QTest::newRow("Sony") << sonyLens("Exif.Sony2.LensID", "2")
+                          << QStringLiteral("Minolta AF 28-70mm F2.8 G");
+    QTest::newRow("Sony, with its header")
+        << sonyLens("Exif.Sony1.LensID", "2") << QStringLiteral("Minolta AF 28-70mm F2.8 G");
+    QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
+}
+
+void TestFastReader::namesMakerNoteLenses()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, lens);
+    PictureReading reading;
+    QVERIFY(fastread::readBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                 std::size_t(bytes.size()), &reading));
+    QCOMPARE(reading.values.lens, lens);
+    const QString problem = fuzzchecks::checkPicture(
+        reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 

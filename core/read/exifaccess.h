@@ -147,6 +147,15 @@ QString makerNoteLens(const std::vector<RawTag>& tags);
 
 // The keys makerNoteLens reads where the maker note is Canon's.
 const std::vector<const char*>& canonLensKeys();
+// The same where the maker note is Nikon's (third layout), or Fujifilm's.
+const std::vector<const char*>& nikonLensKeys();
+const std::vector<const char*>& fujifilmLensKeys();
+const std::vector<const char*>& pentaxLensKeys();
+const std::vector<const char*>& sonyLensKeys();
+
+// Whether the fast reader's rules for the maker notes of others than Canon are proven
+// against this Exiv2's tables.
+bool otherMakerNotesProven();
 
 // True when the Photoshop data collected from APP13 segments is whole, as Exiv2's JPEG
 // reader judges it before it stops collecting.

@@ -121,6 +121,56 @@ constexpr const char* kCanonLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensMo
                                           "Exif.CanonCs.LensType", "Exif.CanonCs.Lens",
                                           "Exif.CanonCs.MaxAperture"};
 
+// The tags Exiv2's lens lookup and its print of Nikon's lens ID number read, where the maker
+// note is Nikon's with lens data of version 0100 to 0204.
+constexpr const char* kNikonLensKeys[] = {"Exif.Photo.LensModel",
+                                          "Exif.NikonLd1.LensIDNumber",
+                                          "Exif.NikonLd1.LensFStops",
+                                          "Exif.NikonLd1.MinFocalLength",
+                                          "Exif.NikonLd1.MaxFocalLength",
+                                          "Exif.NikonLd1.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd1.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd1.MCUVersion",
+                                          "Exif.NikonLd2.LensIDNumber",
+                                          "Exif.NikonLd2.LensFStops",
+                                          "Exif.NikonLd2.MinFocalLength",
+                                          "Exif.NikonLd2.MaxFocalLength",
+                                          "Exif.NikonLd2.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd2.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd2.MCUVersion",
+                                          "Exif.NikonLd3.LensIDNumber",
+                                          "Exif.NikonLd3.LensFStops",
+                                          "Exif.NikonLd3.MinFocalLength",
+                                          "Exif.NikonLd3.MaxFocalLength",
+                                          "Exif.NikonLd3.MaxApertureAtMinFocal",
+                                          "Exif.NikonLd3.MaxApertureAtMaxFocal",
+                                          "Exif.NikonLd3.MCUVersion",
+                                          "Exif.Nikon3.LensType"};
+
+// The same for Pentax's: the lens type, and for some lens numbers the lens information,
+// the focal length and the model.
+constexpr const char* kPentaxLensKeys[] = {"Exif.Image.Model", "Exif.Photo.LensModel",
+                                           "Exif.Photo.FocalLength", "Exif.Pentax.LensType",
+                                           "Exif.Pentax.LensInfo"};
+
+// The same for Sony's: the lens ID, and for some IDs the model, lens model, largest
+// aperture and focal lengths.
+constexpr const char* kSonyLensKeys[] = {"Exif.Image.Model",
+                                         "Exif.Photo.LensModel",
+                                         "Exif.Photo.FocalLength",
+                                         "Exif.Photo.FocalLengthIn35mmFilm",
+                                         "Exif.Photo.MaxApertureValue",
+                                         "Exif.Sony1.LensID",
+                                         "Exif.Sony2.LensID"};
+
+// Where the maker note is Fujifilm's: Exiv2's lens lookup holds none of its tags.
+constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
+
+// The maker-note keys above beside Canon's, and the easy-access lists they meet, are
+// proven (by the real-file check and the fuzzer) against 0.27's tables only: with 0.28
+// the fast reader leaves those pictures to Exiv2.
+constexpr bool kOtherMakerNotesProven = !EXIV2_TEST_VERSION(0, 28, 0);
+
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".
 inline std::string printedLens(const Exiv2::Exifdatum& lens, const Exiv2::ExifData& data)

@@ -63,7 +63,70 @@ constexpr Key kKeys[] = {
     {"Exif.Canon.FocalLength", Canon, 0x0002},
     {"Exif.CanonCs.ISOSpeed", CanonCs, 0x10},
     {"Exif.CanonSi.ISOSpeed", CanonSi, 0x02},
+    // Nikon's: the lens type and range, and the lens data Exiv2 names the lens from.
+    {"Exif.Nikon3.LensType", Nikon3, 0x0083},
+    {"Exif.Nikon3.Lens", Nikon3, 0x0084},
+    {"Exif.NikonLd1.LensIDNumber", NikonLd1, 6},
+    {"Exif.NikonLd1.LensFStops", NikonLd1, 7},
+    {"Exif.NikonLd1.MinFocalLength", NikonLd1, 8},
+    {"Exif.NikonLd1.MaxFocalLength", NikonLd1, 9},
+    {"Exif.NikonLd1.MaxApertureAtMinFocal", NikonLd1, 10},
+    {"Exif.NikonLd1.MaxApertureAtMaxFocal", NikonLd1, 11},
+    {"Exif.NikonLd1.MCUVersion", NikonLd1, 12},
+    {"Exif.NikonLd2.LensIDNumber", NikonLd2, 11},
+    {"Exif.NikonLd2.LensFStops", NikonLd2, 12},
+    {"Exif.NikonLd2.MinFocalLength", NikonLd2, 13},
+    {"Exif.NikonLd2.MaxFocalLength", NikonLd2, 14},
+    {"Exif.NikonLd2.MaxApertureAtMinFocal", NikonLd2, 15},
+    {"Exif.NikonLd2.MaxApertureAtMaxFocal", NikonLd2, 16},
+    {"Exif.NikonLd2.MCUVersion", NikonLd2, 17},
+    {"Exif.NikonLd3.LensIDNumber", NikonLd3, 12},
+    {"Exif.NikonLd3.LensFStops", NikonLd3, 13},
+    {"Exif.NikonLd3.MinFocalLength", NikonLd3, 14},
+    {"Exif.NikonLd3.MaxFocalLength", NikonLd3, 15},
+    {"Exif.NikonLd3.MaxApertureAtMinFocal", NikonLd3, 16},
+    {"Exif.NikonLd3.MaxApertureAtMaxFocal", NikonLd3, 17},
+    {"Exif.NikonLd3.MCUVersion", NikonLd3, 18},
+    // Pentax's: the lens type and the lens information its print reads.
+    {"Exif.Pentax.LensType", Pentax, 0x003f},
+    {"Exif.Pentax.LensInfo", Pentax, 0x0207},
+    // Sony's lens ID, in either layout.
+    {"Exif.Sony1.LensID", Sony1, 0xb027},
+    {"Exif.Sony2.LensID", Sony2, 0xb027},
 };
+
+// The maker note whose tags were read, by the groups and key prefix of its maker; null
+// where Exiv2 may decode another.
+struct NoteKind
+{
+    Group firstGroup;
+    Group lastGroup;
+    const char* prefix;
+    const std::vector<const char*>& (*lensKeys)();
+    bool easyAccess; // whether Exiv2's easy-access lists name any of its tags
+};
+
+const NoteKind* noteRead(const Found& found)
+{
+    static const NoteKind canon{Canon, CanonSi, "Exif.Canon", &exif::canonLensKeys, true};
+    static const NoteKind nikon{Nikon3, NikonLd3, "Exif.Nikon", &exif::nikonLensKeys, true};
+    // Fujifilm's tags are in none of the lists the rules ask Exiv2 about.
+    static const NoteKind fujifilm{kGroups, kGroups, "Exif.Fujifilm", &exif::fujifilmLensKeys,
+                                   false};
+    if (found.onlyCanonNote())
+        return &canon;
+    if (!exif::otherMakerNotesProven())
+        return nullptr;
+    static const NoteKind pentax{Pentax, Pentax, "Exif.Pentax", &exif::pentaxLensKeys, true};
+    if (found.onlyNikonNote())
+        return &nikon;
+    static const NoteKind sony{Sony1, Sony2, "Exif.Sony", &exif::sonyLensKeys, true};
+    if (found.onlyPentaxNote())
+        return &pentax;
+    if (found.onlySonyNote())
+        return &sony;
+    return found.onlyFujifilmNote() ? &fujifilm : nullptr;
+}
 
 // Exiv2's easy-access lists for the value, in their order, as far as the fast reader
 // reads them: the Exif keys, then (with canon) the keys of Canon's maker note; other
@@ -147,7 +210,7 @@ public:
         }
         if (e->type != 2)
             throw Decline();
-        const unsigned char* p = bytes.at(e->value, e->count);
+        const unsigned char* p = valueAt(*e, 0, e->count);
         *text = exif::decodeText(reinterpret_cast<const char*>(p), e->count);
         return true;
     }
@@ -182,7 +245,9 @@ public:
             if (const Entry* e = entry(key))
                 tags.push_back(raw(key, *e));
         }
-        if (found.makerNotes && !canon && (tags.empty() || value == exif::EasyValue::IsoSpeed))
+        const NoteKind* note = noteRead(found);
+        const bool noteTags = found.makerNotes && (!note || note->easyAccess);
+        if (noteTags && !canon && (tags.empty() || value == exif::EasyValue::IsoSpeed))
             throw Decline();
         // Canon's focal length prints in the units of its lens range.
         if (canon && value == exif::EasyValue::FocalLength) {
@@ -195,13 +260,14 @@ public:
     QString makerNoteLens() override
     {
         // Exiv2 names lenses from its maker-note tables, which we do not copy: its own
-        // print function names Canon's from the few tags it reads.
+        // print function names them from the few tags it reads.
         if (!found.makerNotes)
             return QString();
-        if (!found.onlyCanonNote())
+        const NoteKind* note = noteRead(found);
+        if (!note)
             throw Decline();
         std::vector<exif::RawTag> tags;
-        for (const char* key : exif::canonLensKeys()) {
+        for (const char* key : note->lensKeys()) {
             if (const Entry* e = entry(key))
                 tags.push_back(raw(key, *e));
         }
@@ -215,9 +281,12 @@ private:
     const Entry* entry(const char* key) const
     {
         if (const Key* k = knownKey(key)) {
-            if (k->group >= Canon) {
-                if (found.makerNotes && !found.onlyCanonNote())
+            if (k->group >= Canon && found.makerNotes) {
+                const NoteKind* note = noteRead(found);
+                if (!note)
                     throw Decline();
+                if (k->group < note->firstGroup || k->group > note->lastGroup)
+                    return nullptr; // another maker's tag, absent beside this note
             }
             const Entry* e = first(found.entries[k->group], k->tag);
             if (e && !e->whole)
@@ -230,16 +299,27 @@ private:
             std::strncmp(key, "Exif.Image.", 11) == 0 || std::strncmp(key, "Exif.Photo.", 11) == 0;
         if (!standard && !found.makerNotes)
             return nullptr;
-        // Beside Canon's maker note Exiv2 decodes no other maker's.
-        if (!standard && found.onlyCanonNote() && std::strncmp(key, "Exif.Canon", 10) != 0)
+        // Beside the maker note read Exiv2 decodes no other maker's.
+        const NoteKind* note = noteRead(found);
+        if (!standard && note && std::strncmp(key, note->prefix, std::strlen(note->prefix)) != 0)
             return nullptr;
         throw Decline();
+    }
+
+    // The entry's value bytes [offset, offset + length).
+    const unsigned char* valueAt(const Entry& e, qint64 offset, qint64 length)
+    {
+        if (!e.deciphered)
+            return bytes.at(e.value + offset, length);
+        if (offset != 0 || length > 1)
+            throw Decline();
+        return &e.plain;
     }
 
     exif::RawTag raw(const char* key, const Entry& e)
     {
         const std::size_t size = std::size_t(e.count) * std::size_t(typeSize(e.type));
-        return {key, e.type, bytes.at(e.value, qint64(size)), size, e.little};
+        return {key, e.type, valueAt(e, 0, qint64(size)), size, e.little};
     }
 
     // The entry's component i (from 0) as Exiv2's toFloat(i) gives it.
@@ -247,8 +327,7 @@ private:
     {
         if (e.count == 0)
             return 0.0f; // Exiv2 holds an empty value and reads it as 0
-        const unsigned char* p =
-            bytes.at(e.value + quint64(i) * typeSize(e.type), typeSize(e.type));
+        const unsigned char* p = valueAt(e, qint64(i) * typeSize(e.type), typeSize(e.type));
         const auto u16 = [&](const unsigned char* q) {
             return e.little ? qFromLittleEndian<quint16>(q) : qFromBigEndian<quint16>(q);
         };

@@ -85,20 +85,6 @@ void pointedDirectories(const Tiff& tiff, const Entry& e, std::vector<qint64>* d
         directories->push_back(tiff.u32(e.value - tiff.base + 4 * qint64(i)));
 }
 
-// Exiv2 picks a maker note by the first Make of IFD0, read only if it comes before the
-// Exif IFD's pointer, by the make's first letters.
-bool canonMake(Bytes& bytes, const std::vector<Entry>& ifd0)
-{
-    for (const Entry& e : ifd0) {
-        if (e.tag == 0x8769)
-            return false;
-        if (e.tag == 0x010f)
-            return e.type == 2 && e.whole && e.count >= 5 &&
-                   std::memcmp(bytes.at(e.value, 5), "Canon", 5) == 0;
-    }
-    return false;
-}
-
 // The maker-note tags the fast reader asks for: the camera settings and the lens text.
 // Canon's arrays are of 16-bit elements read in the maker note's byte order whatever the
 // entry's type, element n at byte 2n; the lens range is one element of three. Adds the
@@ -152,6 +138,33 @@ const TagSet& canonTags()
 }
 
 } // namespace
+
+// Exiv2 picks a maker note by the first Make of IFD0, read only if it comes before the
+// Exif IFD's pointer, by the make's first letters.
+bool makeStartsWith(Bytes& bytes, const std::vector<Entry>& ifd0, const char* prefix)
+{
+    const auto length = qint64(std::strlen(prefix));
+    for (const Entry& e : ifd0) {
+        if (e.tag == 0x8769)
+            return false;
+        if (e.tag == 0x010f)
+            return e.type == 2 && e.whole && e.count >= length &&
+                   std::memcmp(bytes.at(e.value, length), prefix, std::size_t(length)) == 0;
+    }
+    return false;
+}
+
+// Whether Exiv2 read the directory at (from the TIFF header) before the maker note, and so
+// skips it there.
+bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                std::vector<qint64> directories, qint64 at)
+{
+    for (const auto* ifd : {&ifd0, &exifIfd}) {
+        for (const Entry& e : *ifd)
+            pointedDirectories(tiff, e, &directories);
+    }
+    return std::find(directories.begin(), directories.end(), at) != directories.end();
+}
 
 void checkFujiNote(Bytes& bytes, const Entry& note)
 {
@@ -216,15 +229,10 @@ void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
     // header, in its byte order; not where that IFD was read before as another directory.
     const Entry* note = first(exifIfd, 0x927c);
     if (!note || !note->whole || quint64(note->count) * quint64(typeSize(note->type)) < 14 ||
-        !canonMake(*tiff.bytes, ifd0))
+        !makeStartsWith(*tiff.bytes, ifd0, "Canon"))
         return;
     const qint64 at = note->value - tiff.base;
-    std::vector<qint64> read = directories;
-    for (const auto* ifd : {&ifd0, &exifIfd}) {
-        for (const Entry& e : *ifd)
-            pointedDirectories(tiff, e, &read);
-    }
-    if (std::find(read.begin(), read.end(), at) != read.end())
+    if (readBefore(tiff, ifd0, exifIfd, directories, at))
         return;
     std::vector<Entry> entries = readIfd(tiff, at, &canonTags());
     if (!readCanonElements(entries, found))
@@ -316,6 +324,11 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
     if (const Entry* note = first(exifIfd, 0x927c)) {
         checkFujiNote(bytes, *note);
         readCanonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readNikonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readPentaxNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readSonyNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        // Exiv2 reads it as Fujifilm's, or not at all, by the make alone.
+        found->fujifilmNote = makeStartsWith(bytes, ifd, "FUJI");
     }
     for (const Entry& e : exifIfd)
         found->addNote(e.tag == 0x927c);

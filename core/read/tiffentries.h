@@ -56,11 +56,18 @@ private:
 
 enum Group
 {
-    Image,   // IFD0
-    Photo,   // the Exif IFD
-    Canon,   // Canon's maker note
-    CanonCs, // its camera settings, each element an entry of type 3
-    CanonSi, // its shot information, the same way
+    Image,    // IFD0
+    Photo,    // the Exif IFD
+    Canon,    // Canon's maker note
+    CanonCs,  // its camera settings, each element an entry of type 3
+    CanonSi,  // its shot information, the same way
+    Nikon3,   // Nikon's maker note of its third layout
+    NikonLd1, // its lens data of version 0100, each byte an entry of type 1
+    NikonLd2, // the same of versions 0101 to 0203
+    NikonLd3, // the same of version 0204
+    Pentax,   // Pentax's maker note
+    Sony1,    // Sony's maker note with its "SONY DSC" header
+    Sony2,    // and without
     kGroups
 };
 
@@ -73,7 +80,9 @@ struct Entry
     quint32 count = 0;
     qint64 value = 0; // file offset of the value
     bool little = true;
-    bool whole = true; // false: Exiv2 skips or truncates it
+    bool whole = true;       // false: Exiv2 skips or truncates it
+    bool deciphered = false; // the value is plain, one byte, not the file's
+    unsigned char plain = 0;
 };
 
 // The TIFF data of one parse: Exiv2 checks every offset against this buffer.
@@ -104,8 +113,12 @@ struct Found
 {
     std::vector<Entry> entries[kGroups];
     bool makerNotes = false;
-    int noteSources = 0;    // the maker notes Exiv2 may decode
-    bool canonNote = false; // the Exif IFD's maker note was read as Exiv2 reads Canon's
+    int noteSources = 0;       // the maker notes Exiv2 may decode
+    bool canonNote = false;    // the Exif IFD's maker note was read as Exiv2 reads Canon's
+    bool nikonNote = false;    // the same for Nikon's third layout
+    bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
+    bool pentaxNote = false;   // the Exif IFD's maker note was read as Exiv2 reads Pentax's
+    bool sonyNote = false;     // the same for Sony's
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -115,6 +128,14 @@ struct Found
     }
     // Whether Exiv2 decodes no maker note but Canon's, read into Canon, CanonCs and CanonSi.
     bool onlyCanonNote() const { return canonNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Nikon's, read into Nikon3 and NikonLd1 to 3.
+    bool onlyNikonNote() const { return nikonNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Fujifilm's.
+    bool onlyFujifilmNote() const { return fujifilmNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Pentax's, read into Pentax.
+    bool onlyPentaxNote() const { return pentaxNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Sony's, read into Sony1 or Sony2.
+    bool onlySonyNote() const { return sonyNote && noteSources == 1; }
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
@@ -139,6 +160,37 @@ void checkFujiNote(Bytes& bytes, const Entry& note);
 void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                    Found* found);
+
+// Nikon's cipher of its later lens data, keyed by the camera's shutter count and serial
+// number: enciphers or deciphers the size bytes at data in place.
+void nikonCipher(unsigned char* data, qint64 size, quint32 shutterCount, quint32 serial);
+
+// Whether IFD0's make, as Exiv2 chooses a maker note by it (the first Make, before the Exif
+// IFD's pointer), starts with prefix.
+bool makeStartsWith(Bytes& bytes, const std::vector<Entry>& ifd0, const char* prefix);
+
+// Whether Exiv2 read the directory at (from the TIFF header) before the Exif IFD's maker
+// note: one of directories or one that IFD0 or the Exif IFD points to. It skips it there.
+bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                std::vector<qint64> directories, qint64 at);
+
+// Reads the Exif IFD's maker note where Exiv2 reads it as Nikon's third layout (a TIFF
+// header of its own after "Nikon"): the lens type, range and the lens data (deciphered
+// where enciphered) into found, and sets nikonNote. Leaves found alone where Exiv2 reads no
+// such note or may read it otherwise.
+void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                   Found* found);
+
+// The same for Pentax's (and Ricoh's) maker note: its lens type and lens information.
+void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                    Found* found);
+
+// The same for Sony's maker note: its lens ID.
+void readSonyNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                  const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                  Found* found);
 
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);
