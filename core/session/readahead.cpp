@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <sys/resource.h>
@@ -101,10 +102,14 @@ ReadAhead::~ReadAhead()
     // Closed by the threads still there, else by whoever ends last: never here, where a
     // share that hangs would hold up a stop.
     if (!shared->closing.empty()) {
-        std::thread([state = shared, left = std::move(shared->closing)]() mutable {
-            for (std::unique_ptr<picturefile::Picture>& picture : left)
-                state->io.close(std::move(picture));
-        }).detach();
+        try {
+            std::thread([state = shared, left = std::move(shared->closing)]() mutable {
+                for (std::unique_ptr<picturefile::Picture>& picture : left)
+                    state->io.close(std::move(picture));
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to spare: the files were closed here as they were dropped.
+        }
         shared->closing.clear();
     }
     shared->queued.notify_all();
