@@ -2,16 +2,21 @@
 // A network share on one machine: passes a folder through read-only and makes every
 // request wait a set time first, as each request to a share waits for the network.
 //
-//   bench-latencyfs SOURCE MOUNTPOINT [--latency-us=N] [--inode-offset=N] [FUSE options]
+//   bench-latencyfs SOURCE MOUNTPOINT [--latency-us=N] [--inode-offset=N] [--log=FILE]
+//                   [FUSE options]
 //
 // --latency-us (default 1000) is the wait per request; --inode-offset adds N to every
-// inode number, as a share mounted again without stable inode numbers gives other ones.
+// inode number, as a share mounted again without stable inode numbers gives other ones;
+// --log appends to FILE (an absolute path), when the share is unmounted, how many requests
+// of each kind it answered (by-path: the lookups and the attributes asked without a
+// handle) and the most that were in flight at once.
 // Unmount with fusermount3 -u MOUNTPOINT.
 
 #define FUSE_USE_VERSION 31
 
 #include <fuse.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstddef>
@@ -32,6 +37,7 @@ struct Options
     char* source = nullptr;
     unsigned latencyUs = 1000;
     unsigned long inodeOffset = 0;
+    char* log = nullptr;
 };
 
 Options options;
@@ -39,14 +45,86 @@ Options options;
 const fuse_opt kOptionSpec[] = {
     {"--latency-us=%u", offsetof(Options, latencyUs), 0},
     {"--inode-offset=%lu", offsetof(Options, inodeOffset), 0},
+    {"--log=%s", offsetof(Options, log), 0},
     FUSE_OPT_END,
 };
 
-// The network's share of every request.
-void wait()
+enum Kind
 {
-    if (options.latencyUs > 0)
-        ::usleep(options.latencyUs);
+    kByPath,
+    kByHandle,
+    kReadlink,
+    kOpendir,
+    kReaddir,
+    kReaddirPlus,
+    kReleasedir,
+    kOpen,
+    kRead,
+    kFlush,
+    kRelease,
+    kStatfs,
+    kKinds
+};
+const char* const kKindNames[kKinds] = {"by-path", "by-handle",   "readlink",   "opendir",
+                                        "readdir", "readdirplus", "releasedir", "open",
+                                        "read",    "flush",       "release",    "statfs"};
+
+struct Counts
+{
+    std::atomic<long> requests[kKinds] = {};
+    std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
+    std::atomic<int> byPathInFlight{0};
+    std::atomic<int> mostByPathInFlight{0};
+};
+
+Counts counts;
+
+void raise(std::atomic<int>& most, int now)
+{
+    int seen = most.load();
+    while (now > seen && !most.compare_exchange_weak(seen, now)) {
+    }
+}
+
+// One request: counted, and waiting the network's share of it.
+class Request
+{
+public:
+    explicit Request(Kind kind) : byPath(kind == kByPath)
+    {
+        counts.requests[kind]++;
+        raise(counts.mostInFlight, ++counts.inFlight);
+        if (byPath)
+            raise(counts.mostByPathInFlight, ++counts.byPathInFlight);
+        if (options.latencyUs > 0)
+            ::usleep(options.latencyUs);
+    }
+    ~Request()
+    {
+        --counts.inFlight;
+        if (byPath)
+            --counts.byPathInFlight;
+    }
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+private:
+    const bool byPath;
+};
+
+void writeLog()
+{
+    if (!options.log)
+        return;
+    FILE* file = std::fopen(options.log, "a");
+    if (!file)
+        return;
+    for (int kind = 0; kind < kKinds; ++kind)
+        std::fprintf(file, "%s=%ld ", kKindNames[kind], counts.requests[kind].load());
+    std::fprintf(file, "most-in-flight=%d most-by-path-in-flight=%d\n", counts.mostInFlight.load(),
+                 counts.mostByPathInFlight.load());
+    std::fclose(file);
 }
 
 std::string real(const char* path)
@@ -70,12 +148,23 @@ void* init(fuse_conn_info* connection, fuse_config* config)
     // runs a FUSE file system's one after the other unless it asks.
     if (connection->capable & FUSE_CAP_PARALLEL_DIROPS)
         connection->want |= FUSE_CAP_PARALLEL_DIROPS;
+    if (options.log) {
+        if (FILE* file = std::fopen(options.log, "a")) {
+            std::fprintf(file,
+                         "parallel-dirops=%d readdirplus=%d entry-timeout=%g attr-timeout=%g\n",
+                         (connection->want & FUSE_CAP_PARALLEL_DIROPS) != 0,
+                         (connection->want & FUSE_CAP_READDIRPLUS) != 0, config->entry_timeout,
+                         config->attr_timeout);
+            std::fclose(file);
+        }
+    }
     return nullptr;
 }
 
 int getattr(const char* path, struct stat* st, fuse_file_info* fi)
 {
-    wait();
+    // The library asks here for a lookup too: a path without a handle, mostly a lookup.
+    const Request request(fi ? kByHandle : kByPath);
     const int result = fi ? ::fstat(int(fi->fh), st) : ::lstat(real(path).c_str(), st);
     if (result != 0)
         return -errno;
@@ -85,7 +174,7 @@ int getattr(const char* path, struct stat* st, fuse_file_info* fi)
 
 int readlink(const char* path, char* buffer, size_t size)
 {
-    wait();
+    const Request request(kReadlink);
     const ssize_t length = ::readlink(real(path).c_str(), buffer, size - 1);
     if (length < 0)
         return -errno;
@@ -95,7 +184,7 @@ int readlink(const char* path, char* buffer, size_t size)
 
 int opendir(const char* path, fuse_file_info* fi)
 {
-    wait();
+    const Request request(kOpendir);
     DIR* dir = ::opendir(real(path).c_str());
     if (!dir)
         return -errno;
@@ -103,16 +192,23 @@ int opendir(const char* path, fuse_file_info* fi)
     return 0;
 }
 
-int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* fi,
+int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info* fi,
             fuse_readdir_flags flags)
 {
-    wait();
-    // With each entry's attributes, as network file systems list a folder: opening a file
-    // just listed then needs no lookup of its own.
+    // With each entry's attributes, as network file systems list a folder: a file just
+    // listed then needs no lookup of its own.
     const bool plus = (flags & FUSE_READDIR_PLUS) != 0;
     DIR* dir = reinterpret_cast<DIR*>(fi->fh);
-    ::rewinddir(dir);
-    while (const dirent* entry = ::readdir(dir)) {
+    // Entries with their offsets: the library hands the attributes of a listing to the
+    // kernel only then, else it lists names alone and each file costs a lookup.
+    ::seekdir(dir, offset);
+    const dirent* entry = ::readdir(dir);
+    // The kernel asks once more after the last entry; a network file system's listing says
+    // where it ends in its last reply.
+    if (!entry && offset != 0)
+        return 0;
+    const Request request(plus ? kReaddirPlus : kReaddir);
+    for (; entry; entry = ::readdir(dir)) {
         struct stat st;
         std::memset(&st, 0, sizeof st);
         if (!plus || ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -120,7 +216,8 @@ int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_in
             st.st_mode = mode_t(DTTOIF(entry->d_type));
         }
         shift(&st);
-        if (fill(buffer, entry->d_name, &st, 0, plus ? FUSE_FILL_DIR_PLUS : fuse_fill_dir_flags(0)))
+        if (fill(buffer, entry->d_name, &st, ::telldir(dir),
+                 plus ? FUSE_FILL_DIR_PLUS : fuse_fill_dir_flags(0)))
             break;
     }
     return 0;
@@ -128,14 +225,14 @@ int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_in
 
 int releasedir(const char*, fuse_file_info* fi)
 {
-    wait();
+    const Request request(kReleasedir);
     ::closedir(reinterpret_cast<DIR*>(fi->fh));
     return 0;
 }
 
 int open(const char* path, fuse_file_info* fi)
 {
-    wait();
+    const Request request(kOpen);
     if ((fi->flags & O_ACCMODE) != O_RDONLY)
         return -EROFS;
     const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
@@ -147,27 +244,27 @@ int open(const char* path, fuse_file_info* fi)
 
 int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
-    wait();
+    const Request request(kRead);
     const ssize_t got = ::pread(int(fi->fh), buffer, size, offset);
     return got < 0 ? -errno : int(got);
 }
 
 int flush(const char*, fuse_file_info*)
 {
-    wait();
+    const Request request(kFlush);
     return 0;
 }
 
 int release(const char*, fuse_file_info* fi)
 {
-    wait();
+    const Request request(kRelease);
     ::close(int(fi->fh));
     return 0;
 }
 
 int statfs(const char*, struct statvfs* st)
 {
-    wait();
+    const Request request(kStatfs);
     return ::statvfs(options.source, st) == 0 ? 0 : -errno;
 }
 
@@ -208,6 +305,7 @@ int main(int argc, char** argv)
     ops.release = release;
     ops.statfs = statfs;
     const int status = fuse_main(args.argc, args.argv, &ops, nullptr);
+    writeLog();
     fuse_opt_free_args(&args);
     return status;
 }

@@ -17,11 +17,13 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace testpictures;
 
@@ -170,6 +172,8 @@ private slots:
     void droppedShareEndsFilesUnreadableWithReason();
     void filesOfferedAheadAreRequestedOnce_data();
     void filesOfferedAheadAreRequestedOnce();
+    void slowClosesKeepOffTheParsingThreads_data();
+    void slowClosesKeepOffTheParsingThreads();
 
 private:
     QTemporaryDir dir;
@@ -509,6 +513,46 @@ void TestOrderedAnalysis::filesOfferedAheadAreRequestedOnce()
         QCOMPARE(counted.opened.value(path), 1);
         QCOMPARE(counted.stamped.value(path), cached ? 1 : 0);
     }
+}
+
+void TestOrderedAnalysis::slowClosesKeepOffTheParsingThreads_data()
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("cached");
+    QTest::newRow("1 thread") << 1 << false;
+    QTest::newRow("1 thread, cached") << 1 << true;
+    QTest::newRow("3 threads") << 3 << false;
+}
+
+void TestOrderedAnalysis::slowClosesKeepOffTheParsingThreads()
+{
+    QFETCH(int, jobs);
+    QFETCH(bool, cached);
+    QTemporaryDir cacheDir;
+    std::unique_ptr<ReadingCache> cache;
+    if (cached)
+        QVERIFY(cache = ReadingCache::open(cacheDir.filePath("cache.sqlite"), nullptr));
+    // A close that waits for the network, as on a share.
+    static constexpr int kCloseMs = 50;
+    const auto closed = std::make_shared<std::atomic<int>>(0);
+    ReadAhead::Io io = ReadAhead::systemIo();
+    io.close = [closed](std::unique_ptr<picturefile::Picture> picture) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kCloseMs));
+        picture.reset();
+        ++*closed;
+    };
+    QElapsedTimer took;
+    took.start();
+    {
+        ReadAhead ahead(64, io);
+        QVERIFY(analyseInOrder(
+            files, {}, jobs, [] { return false; }, [](PictureOutcome, const PictureValues&) {},
+            cache.get(), 64, nullptr, &ahead));
+    }
+    const qint64 elapsed = took.elapsed();
+    QVERIFY2(elapsed < files.size() * kCloseMs / jobs / 2, qPrintable(QString::number(elapsed)));
+    // Every file opened is closed once, those left at the end too.
+    QTRY_COMPARE(closed->load(), files.size());
 }
 
 QTEST_GUILESS_MAIN(TestOrderedAnalysis)

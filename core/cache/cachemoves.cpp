@@ -48,15 +48,22 @@ void ReadingCache::setStableInodes(std::function<bool(const QString&)> stable)
     std::lock_guard<std::mutex> lock(mutex);
     stableInodes = std::move(stable);
     stableOf.clear();
+    stableOfDevice.clear();
 }
 
-bool ReadingCache::inodesStable(const QString& canonical)
+bool ReadingCache::inodesStable(const QString& canonical, quint64 device)
 {
     auto it = stableOf.find(canonical);
-    if (it == stableOf.end())
-        it = stableOf.insert(canonical, stableInodes ? stableInodes(canonical)
-                                                     : !filesystem::isRemote(canonical));
-    return it.value();
+    if (it != stableOf.end())
+        return it.value();
+    if (stableInodes)
+        return stableOf.insert(canonical, stableInodes(canonical)).value();
+    // One answer per file system, by the device its files were stamped on: on a share
+    // every statfs waits for the network.
+    auto known = stableOfDevice.find(device);
+    if (known == stableOfDevice.end())
+        known = stableOfDevice.insert(device, !filesystem::isRemote(canonical));
+    return stableOf.insert(canonical, known.value()).value();
 }
 
 ReadingCache::Source ReadingCache::sourceOf(const QString& canonical)

@@ -23,6 +23,7 @@ bool stampAt(int folder, const char* name, FileStamp* stamp)
     stamp->inode = qint64(info.st_ino);
     stamp->mode = int(info.st_mode & 07777);
     stamp->changed = qint64(info.st_ctim.tv_sec) * 1000000000 + qint64(info.st_ctim.tv_nsec);
+    stamp->device = quint64(info.st_dev);
     return true;
 }
 

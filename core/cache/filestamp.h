@@ -19,6 +19,7 @@ struct FileStamp
     // Nanoseconds since the epoch of the last change of content or inode: an edit in place
     // with its modification time set back keeps size, time and inode, not this.
     qint64 changed = 0;
+    quint64 device = 0; // the file system's, not part of the version
 };
 
 // Files of one folder that follow each other in a list.

@@ -333,7 +333,7 @@ void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
                 agree = false;
                 return; // changed: read again
             }
-            if (!moved && inodesStable(canonical))
+            if (!moved && inodesStable(canonical, stamp.device))
                 return;
             relaxed.push_back(b);
         }

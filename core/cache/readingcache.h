@@ -134,8 +134,9 @@ private:
     // the lock.
     bool eachRow(qint64 folder, const FolderRun& run, Batch* batch,
                  const std::function<void(size_t, const sqlite::Statement&)>& take);
-    // Whether the canonical folder's file system keeps its inode numbers. Under the lock.
-    bool inodesStable(const QString& canonical);
+    // Whether the file system of the canonical folder, its files stamped on device, keeps
+    // its inode numbers. Under the lock.
+    bool inodesStable(const QString& canonical, quint64 device);
     // Where the entries of a folder without entries of its own were before, decided when the
     // run first meets it (own: the folder's id). Under the lock.
     Source& sourceFor(const QString& canonical, qint64 own);
@@ -174,8 +175,9 @@ private:
     QStringList roots;        // canonical
     QStringList earlierRoots; // canonical, the last analysed first
     bool earlierRead = false;
-    QHash<QString, Source> sources; // canonical folder -> where its entries were
-    QHash<QString, bool> stableOf;  // canonical folder -> keeps its inode numbers
+    QHash<QString, Source> sources;      // canonical folder -> where its entries were
+    QHash<QString, bool> stableOf;       // canonical folder -> keeps its inode numbers
+    QHash<quint64, bool> stableOfDevice; // the same, by the file system's device number
     std::function<bool(const QString&)> stableInodes;
     std::vector<std::pair<qint64, QString>> moves; // earlier folder id -> canonical folder
     std::vector<Restamp> restamps;

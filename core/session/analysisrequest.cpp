@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+
 #include <dirent.h>
 
 QStringList AnalysisRequest::extensions() const
@@ -34,6 +36,11 @@ bool AnalysisRequest::countsAs(const AnalysisRequest& o) const
 int AnalysisRequest::readingJobs() const
 {
     return jobs > 0 ? jobs : defaultJobCount();
+}
+
+int AnalysisRequest::readsInFlight() const
+{
+    return reads > 0 ? reads : defaultReadCount(folders());
 }
 
 QString refusalMessage(Refusal refusal)
@@ -129,8 +136,10 @@ Refusal listRequestFiles(const AnalysisRequest& request, FileListing* listing,
         if (!QFileInfo(folder).isDir())
             return Refusal::InvalidFolder;
     }
+    // A listing waits for the file system as a read does: as many in flight.
     FolderWalk walk = collectFolders(folders, request.extensions(), WalkExclusion(request.exclude),
-                                     request.readingJobs(), watch, request.followLinks);
+                                     std::max(request.readingJobs(), request.readsInFlight()),
+                                     watch, request.followLinks);
     // A chosen folder that could not be listed refuses the run; one below it is a warning.
     for (const QString& folder : folders) {
         if (walk.unlisted.contains(collectRoot(folder)))

@@ -65,6 +65,8 @@ struct AnalysisRequest
     QStringList extensions() const;
     // The reading threads to use: jobs, or the default when it is 0.
     int readingJobs() const;
+    // The reads in flight: reads, or the default for the folders when it is 0.
+    int readsInFlight() const;
 };
 
 // Why an analysis does not start; None when it does.

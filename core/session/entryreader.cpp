@@ -27,7 +27,7 @@ EntryReader::~EntryReader() = default;
 void EntryReader::configure(const AnalysisRequest& request, AnalysisResult* target)
 {
     setJobs(request.readingJobs());
-    setReads(request.reads > 0 ? request.reads : defaultReadCount(request.folders()));
+    setReads(request.readsInFlight());
     if (reads > 1)
         readAhead = std::make_unique<ReadAhead>(reads);
     const QStringList makes = parseNameList(request.makeText);

@@ -75,10 +75,12 @@ bool readFiles(const QStringList& files, const std::vector<int>& indexes, ReadAh
             use(i, readFile(files[indexes[i]]));
             continue;
         }
-        const std::unique_ptr<picturefile::Picture> picture = ahead->take(asked[i], abandon);
+        std::unique_ptr<picturefile::Picture> picture = ahead->take(asked[i], abandon);
         if (!picture)
             return false;
-        use(i, readPicture(*picture));
+        PictureReading reading = readPicture(*picture);
+        ahead->release(std::move(picture));
+        use(i, std::move(reading));
     }
     return true;
 }
@@ -387,8 +389,8 @@ bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, 
         std::vector<Result> results;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
-            if (stop() || !readRange(files, first, last, filters, cache, given, sidecars,
-                                     ahead, stop, &results))
+            if (stop() || !readRange(files, first, last, filters, cache, given, sidecars, ahead,
+                                     stop, &results))
                 return false;
             for (size_t i = 0; i < results.size(); ++i) {
                 if (i > 0 && stop())

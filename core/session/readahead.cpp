@@ -11,6 +11,8 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <sys/resource.h>
 
@@ -58,10 +60,11 @@ struct ReadAhead::Shared
     std::mutex mutex;
     std::condition_variable queued;
     std::condition_variable done;
-    std::condition_variable gone;                    // a thread returned
-    std::deque<std::shared_ptr<Job>> queue;          // asked for: someone waits for them
-    std::deque<std::shared_ptr<Job>> ahead;          // offered, in the walk's order
-    QHash<QByteArray, std::shared_ptr<Job>> offered; // by path, until asked for
+    std::condition_variable gone;                              // a thread returned
+    std::deque<std::shared_ptr<Job>> queue;                    // asked for: someone waits for them
+    std::deque<std::shared_ptr<Job>> ahead;                    // offered, in the walk's order
+    std::deque<std::unique_ptr<picturefile::Picture>> closing; // released, to be closed
+    QHash<QByteArray, std::shared_ptr<Job>> offered;           // by path, until asked for
     int offeredOpened = 0;
     int offeredStamps = 0;
     int running = 0;
@@ -75,6 +78,7 @@ ReadAhead::Io ReadAhead::systemIo()
         return std::make_unique<picturefile::Picture>(path, picturefile::kHead);
     };
     io.stamp = stampFile;
+    io.close = [](std::unique_ptr<picturefile::Picture> picture) { picture.reset(); };
     return io;
 }
 
@@ -95,6 +99,19 @@ ReadAhead::~ReadAhead()
     shared->queue.clear();
     shared->ahead.clear();
     shared->offered.clear();
+    // Closed by the threads still there, else by whoever ends last: never here, where a
+    // share that hangs would hold up a stop.
+    if (!shared->closing.empty()) {
+        try {
+            std::thread([state = shared, left = std::move(shared->closing)]() mutable {
+                for (std::unique_ptr<picturefile::Picture>& picture : left)
+                    state->io.close(std::move(picture));
+            }).detach();
+        } catch (const std::system_error&) {
+            // No thread to spare: the files were closed here as they were dropped.
+        }
+        shared->closing.clear();
+    }
     shared->queued.notify_all();
     // A share that hangs must not hold up a stop: its threads end when their request does.
     if (shared->gone.wait_for(lock, kGrace, [this] { return shared->running == 0; })) {
@@ -185,6 +202,21 @@ std::unique_ptr<picturefile::Picture> ReadAhead::take(const std::shared_ptr<Job>
     return std::make_unique<picturefile::Picture>(job->path, picturefile::kHead);
 }
 
+void ReadAhead::release(std::unique_ptr<picturefile::Picture> picture)
+{
+    if (!picture)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        if (!shared->stopping)
+            shared->closing.push_back(std::move(picture));
+    }
+    if (picture) // the pool is ending: closed here after all
+        shared->io.close(std::move(picture));
+    else
+        shared->queued.notify_one();
+}
+
 bool ReadAhead::stamp(const QStringList& files, int first, int last, FileStamp* stamps,
                       char* stamped, const std::function<bool()>& abandon)
 {
@@ -221,11 +253,20 @@ void ReadAhead::Shared::work()
         std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            queued.wait(lock, [this] { return stopping || !queue.empty() || !ahead.empty(); });
+            queued.wait(lock, [this] {
+                return stopping || !queue.empty() || !ahead.empty() || !closing.empty();
+            });
             if (stopping) {
                 --running;
                 gone.notify_all();
                 return;
+            }
+            if (queue.empty() && !closing.empty()) {
+                std::unique_ptr<picturefile::Picture> picture = std::move(closing.front());
+                closing.pop_front();
+                lock.unlock();
+                io.close(std::move(picture));
+                continue;
             }
             job = next();
             if (!job)

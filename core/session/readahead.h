@@ -29,8 +29,9 @@ public:
     {
         std::function<std::unique_ptr<picturefile::Picture>(const QByteArray&)> open;
         std::function<bool(const QByteArray&, FileStamp*)> stamp;
+        std::function<void(std::unique_ptr<picturefile::Picture>)> close;
     };
-    // Opening with its head read, and stampFile.
+    // Opening with its head read, stampFile, and closing.
     static Io systemIo();
 
     // Starts reads threads (1 to 256).
@@ -53,6 +54,10 @@ public:
     // null when abandon said so.
     std::unique_ptr<picturefile::Picture> take(const std::shared_ptr<Job>& job,
                                                const std::function<bool()>& abandon);
+
+    // Closes a file taken, on the pool's threads: on a share a close waits for the network,
+    // which a parsing thread should not. Thread-safe.
+    void release(std::unique_ptr<picturefile::Picture> picture);
 
     // Stamps files[first, last) into stamps, all asked at once (stamped[k] 0 where a file is
     // gone or no regular file); false when abandon said so while it waited.
