@@ -390,55 +390,6 @@ QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value)
     }
 }
 
-const std::vector<const char*>& canonLensKeys()
-{
-    static const std::vector<const char*> keys(std::begin(exiv2compat::kCanonLensKeys),
-                                               std::end(exiv2compat::kCanonLensKeys));
-    return keys;
-}
-
-const std::vector<const char*>& nikonLensKeys()
-{
-    static const std::vector<const char*> keys(std::begin(exiv2compat::kNikonLensKeys),
-                                               std::end(exiv2compat::kNikonLensKeys));
-    return keys;
-}
-
-const std::vector<const char*>& fujifilmLensKeys()
-{
-    static const std::vector<const char*> keys(std::begin(exiv2compat::kFujifilmLensKeys),
-                                               std::end(exiv2compat::kFujifilmLensKeys));
-    return keys;
-}
-
-const std::vector<const char*>& pentaxLensKeys()
-{
-    static const std::vector<const char*> keys(std::begin(exiv2compat::kPentaxLensKeys),
-                                               std::end(exiv2compat::kPentaxLensKeys));
-    return keys;
-}
-
-const std::vector<const char*>& sonyLensKeys()
-{
-    static const std::vector<const char*> keys(std::begin(exiv2compat::kSonyLensKeys),
-                                               std::end(exiv2compat::kSonyLensKeys));
-    return keys;
-}
-
-bool otherMakerNotesProven()
-{
-    return exiv2compat::kOtherMakerNotesProven;
-}
-
-bool photoshopDataComplete(const unsigned char* data, std::size_t size)
-{
-    try {
-        return size > 0 && exiv2compat::photoshopValid(data, size);
-    } catch (...) {
-        return false;
-    }
-}
-
 float saneNumber(float value)
 {
     if (!std::isfinite(value) || std::fabs(value) >= 1e9f)
