@@ -60,7 +60,7 @@ QByteArray withIcc(const QByteArray& picture, quint32 declared)
 QByteArray withPhotoshop(const QByteArray& picture, char declared)
 {
     return withSegment(picture, '\xed',
-                       QByteArray("Photoshop 3.0\0008BIM\x04\x04\0\0\0\0\0", 27) + declared +
+                       QByteArray("Photoshop 3.0\0008BIM\x04\x04\0\0\0\0\0", 25) + declared +
                            QByteArray("\x1c\x02\0\0", 4));
 }
 
