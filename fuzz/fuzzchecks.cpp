@@ -269,8 +269,9 @@ QString checkFastReader(const std::uint8_t* data, std::size_t size)
         fast.modelTag != slow.modelTag || !sameValues(a, b) ||
         a.focalPlane35mm != b.focalPlane35mm || a.lens != b.lens || a.dateText != b.dateText ||
         a.focal35From != b.focal35From || a.lensRange != b.lensRange ||
-        a.maxAperture != b.maxAperture || a.makerNotes.lensRange != b.makerNotes.lensRange)
-        return QStringLiteral("the fast reader reads otherwise than Exiv2: outcome %1/%2, "
+        a.maxAperture != b.maxAperture || a.makerNotes.lensRange != b.makerNotes.lensRange ||
+        a.rating != b.rating || a.ratingFrom != b.ratingFrom || a.ratingNote != b.ratingNote)
+        return QStringLiteral("the fast reader reads otherwise than Exiv2: rating %17/%18, outcome %1/%2, "
                               "make '%3'/'%4', focal %5/%6, lens '%7'/'%8', date '%9'/'%10', "
                               "lens range %11-%12/%13-%14, largest aperture %15/%16")
             .arg(int(fast.outcome))
@@ -284,7 +285,9 @@ QString checkFastReader(const std::uint8_t* data, std::size_t size)
             .arg(double(b.lensRange.from))
             .arg(double(b.lensRange.to))
             .arg(double(a.maxAperture))
-            .arg(double(b.maxAperture));
+            .arg(double(b.maxAperture))
+            .arg(int(a.rating))
+            .arg(int(b.rating));
     return QString();
 }
 

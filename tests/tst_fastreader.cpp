@@ -64,6 +64,18 @@ QByteArray withPhotoshop(const QByteArray& picture, char declared)
                            QByteArray("\x1c\x02\0\0", 4));
 }
 
+// The JPEG with an XMP packet whose rdf:Description holds body, xmp: bound to prefixUri.
+QByteArray withXmpRating(const QByteArray& picture, const QByteArray& body,
+                         const QByteArray& prefixUri = "http://ns.adobe.com/xap/1.0/")
+{
+    const QByteArray packet =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+        "rdf:about=\"\" xmlns:xmp=\"" +
+        prefixUri + "\"" + body + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    return withXmp(picture, packet);
+}
+
 } // namespace
 
 void TestFastReader::takesOrDeclines_data()
@@ -81,11 +93,10 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("HEIF") << pictureBytes(Format::Heif, typical) << int(Taken);
     QTest::newRow("AVIF") << pictureBytes(Format::Avif, typical) << int(Taken);
     QTest::newRow("CR3") << pictureBytes(Format::Cr3, typical) << int(Taken);
-    // Their XMP holds a rating, which only Exiv2 reads.
+    // Their XMP holds a rating in the plain form cameras write.
     QTest::newRow("CR3 camera layout, rated XMP")
-        << layoutBytes(Layout::Cr3Camera, typical) << int(Declined);
-    QTest::newRow("HEIF items, rated XMP")
-        << layoutBytes(Layout::HeifItems, typical) << int(Declined);
+        << layoutBytes(Layout::Cr3Camera, typical) << int(Taken);
+    QTest::newRow("HEIF items, rated XMP") << layoutBytes(Layout::HeifItems, typical) << int(Taken);
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
@@ -196,6 +207,25 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("ICC profile past its bytes") << withIcc(whole, 129) << int(Declined);
     // Exiv2 collects Photoshop segments until their data is whole; it skips padding and
     // markers without a length.
+    // A rating in XMP only in its plain forms; Exiv2's parser decides any other.
+    QTest::newRow("XMP rating element")
+        << withXmpRating(whole, "><xmp:Rating>4</xmp:Rating>") << int(Taken);
+    QTest::newRow("XMP rating attribute")
+        << withXmpRating(whole, " xmp:Rating=\"-1\">") << int(Taken);
+    QTest::newRow("XMP without rating")
+        << withXmpRating(whole, " xmp:Label=\"Red\">") << int(Taken);
+    QTest::newRow("XMP rating of half a star")
+        << withXmpRating(whole, " xmp:Rating=\"2.5\">") << int(Declined);
+    QTest::newRow("XMP rating spaced")
+        << withXmpRating(whole, "><xmp:Rating> 3</xmp:Rating>") << int(Declined);
+    QTest::newRow("XMP rating, prefix bound elsewhere")
+        << withXmpRating(whole, " xmp:Rating=\"5\">", "http://example.com/other/") << int(Declined);
+    QTest::newRow("XMP rating in another namespace")
+        << withXmpRating(whole, " xmlns:MicrosoftPhoto=\"http://ns.microsoft.com/photo/1.0/\" "
+                                "MicrosoftPhoto:Rating=\"75\">")
+        << int(Declined);
+    QTest::newRow("XMP rating, packet not well-formed")
+        << withXmpRating(whole, " xmp:Rating=\"5\"><rdf:li>") << int(Declined);
     QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
     QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
     QTest::newRow("padding after the start marker")

@@ -625,9 +625,11 @@ void TestWindowAnalysis::longNameLeavesCountsInSight()
     for (const char* name : {"treeCamera", "treeCameraSorted"}) {
         auto* tree = widget<QTreeView>(name);
         QVERIFY(tree->isVisible());
-        QVERIFY2(tree->columnWidth(0) + tree->columnWidth(1) + tree->columnWidth(2) <=
-                     tree->viewport()->width(),
-                 name);
+        // The header lays its sections out once events are processed: slow builds (the
+        // sanitizers) get there late.
+        QTRY_VERIFY2(tree->columnWidth(0) + tree->columnWidth(1) + tree->columnWidth(2) <=
+                         tree->viewport()->width(),
+                     name);
         QCOMPARE(tree->model()->index(0, 0).data(Qt::ToolTipRole).toString(),
                  QStringLiteral("Acme - ") + model);
         // The share column leaves its bar room to be seen.

@@ -6,6 +6,7 @@
 #include "core/read/foundtags.h"
 #include "core/read/picturefile.h"
 #include "core/read/picturesource.h"
+#include "core/read/rating.h"
 #include "core/read/tiffentries.h"
 
 #include <QtEndian>
@@ -20,10 +21,12 @@ namespace fastread {
 
 namespace {
 
-// Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy: an XMP packet
-// that may hold one (the name "Rating", or text in UTF-16 or UTF-32, whose first bytes
-// hold a NUL or a byte-order mark) is left to Exiv2. Any other holds none.
-void declineOnXmpRating(Bytes& bytes, qint64 offset, qint64 length)
+// Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy. A packet that
+// names "Rating" is taken only in the plain forms cameras write (xmp:Rating="N" or
+// <xmp:Rating>N</xmp:Rating>, N from -1 to 5, once) and only when it is well-formed RDF
+// binding xmp: to its namespace; any other, or text in UTF-16 or UTF-32 (first bytes
+// holding a NUL or a byte-order mark), is left to Exiv2.
+void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
 {
     if (length <= 0)
         return;
@@ -33,19 +36,40 @@ void declineOnXmpRating(Bytes& bytes, qint64 offset, qint64 length)
         if (c == 0 || c == 0xfe || c == 0xff)
             throw Decline();
     }
-    if (QByteArrayView(p, length).contains("Rating"))
+    const QByteArray packet = QByteArray::fromRawData(p, qsizetype(length));
+    const qsizetype names = packet.count("Rating");
+    if (names == 0)
+        return;
+    if (found->xmpRatingFound || names > 2)
         throw Decline();
+    QString text;
+    bool present = false;
+    if (!xmpRatingText(packet, &text, &present) || !present)
+        throw Decline();
+    static const QStringList ratings = {
+        QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+        QStringLiteral("3"),  QStringLiteral("4"), QStringLiteral("5")};
+    if (!ratings.contains(text))
+        throw Decline();
+    const QByteArray value = text.toLatin1();
+    const bool plain = names == 1 ? packet.contains("xmp:Rating=\"" + value + "\"") ||
+                                        packet.contains("xmp:Rating='" + value + "'")
+                                  : packet.contains("<xmp:Rating>" + value + "</xmp:Rating>");
+    if (!plain)
+        throw Decline();
+    found->xmpRating = text;
+    found->xmpRatingFound = true;
 }
 
 // The XMP packets Exiv2 may take from TIFF data: each XMLPacket entry of IFD0.
-void declineOnTiffXmp(Bytes& bytes, const Found& found)
+void takeTiffXmp(Bytes& bytes, Found* found)
 {
-    for (const Entry& e : found.entries[Image]) {
+    for (const Entry& e : found->entries[Image]) {
         if (e.tag != 0x02bc)
             continue;
         if (!e.whole || typeSize(e.type) == 0)
             throw Decline();
-        declineOnXmpRating(bytes, e.value, qint64(e.count) * typeSize(e.type));
+        takeXmpRating(bytes, e.value, qint64(e.count) * typeSize(e.type), found);
     }
 }
 
@@ -124,7 +148,7 @@ private:
         } else if (!xmpFound && marker == 0xe1 && size >= 31 &&
                    startsWith("http://ns.adobe.com/xap/1.0/", 29)) {
             xmpFound = true;
-            declineOnXmpRating(bytes, data + 29, length - 29);
+            takeXmpRating(bytes, data + 29, length - 29, found);
             --search;
         } else if (!photoshopFound && marker == 0xed && size >= 16 &&
                    startsWith("Photoshop 3.0", 14)) {
@@ -244,8 +268,8 @@ bool readBmff(Bytes& bytes, Found* found)
             checkTiffHeader(bytes, place.offset, place.length);
             break;
         case bmff::TiffPlace::Xmp:
-            declineOnXmpRating(bytes, place.offset,
-                               std::min(place.length, bytes.size() - place.offset));
+            takeXmpRating(bytes, place.offset, std::min(place.length, bytes.size() - place.offset),
+                          found);
             break;
         default:
             throw Decline();
@@ -286,7 +310,7 @@ bool readBytes(Bytes& bytes, PictureReading* reading)
         } else {
             return false;
         }
-        declineOnTiffXmp(bytes, found);
+        takeTiffXmp(bytes, &found);
         *reading = readFound(bytes, found);
         return true;
     } catch (const Decline&) {

@@ -274,8 +274,13 @@ public:
         return exif::makerNoteLens(tags);
     }
 
-    // The reader declined every picture whose XMP may hold a rating.
-    bool xmpRating(QString*) override { return false; }
+    // The rating of a packet the reader could prove; it declined any other naming one.
+    bool xmpRating(QString* text) override
+    {
+        if (found.xmpRatingFound)
+            *text = found.xmpRating;
+        return found.xmpRatingFound;
+    }
 
 private:
     const Entry* entry(const char* key) const

@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QtEndian>
 
+#include <QString>
+
 #include <bitset>
 #include <deque>
 #include <vector>
@@ -136,6 +138,9 @@ struct Found
     bool onlyPentaxNote() const { return pentaxNote && noteSources == 1; }
     // Whether Exiv2 decodes no maker note but Sony's, read into Sony1 or Sony2.
     bool onlySonyNote() const { return sonyNote && noteSources == 1; }
+    // The embedded XMP's rating where the reader could prove it; see takeXmpRating.
+    QString xmpRating;
+    bool xmpRatingFound = false;
     bool tiffImage = false; // read by Exiv2's TIFF image, which checks the colour profile
     // The tags the reader will ask for; the walk keeps those and its own, or all when null.
     const TagSet* wanted = nullptr;
