@@ -263,8 +263,10 @@ bool readBmff(Bytes& bytes, Found* found)
             parseTiff(bytes, place.offset, place.length, Photo, found);
             break;
         case bmff::TiffPlace::Cmt3: // Canon's maker notes
+            found->addNote(true);
+            readCanonCmt3(checkTiffHeader(bytes, place.offset, place.length), found);
+            break;
         case bmff::TiffPlace::Cmt4: // GPS
-            found->addNote(place.kind == bmff::TiffPlace::Cmt3);
             checkTiffHeader(bytes, place.offset, place.length);
             break;
         case bmff::TiffPlace::Xmp:

@@ -241,6 +241,17 @@ void readCanonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
     found->canonNote = true;
 }
 
+void readCanonCmt3(const Tiff& tiff, Found* found)
+{
+    // A CR3's CMT3 box is a TIFF stretch of its own whose first IFD Exiv2 reads as Canon's
+    // maker note, whatever the make.
+    std::vector<Entry> entries = readIfd(tiff, tiff.u32(4), &canonTags());
+    if (!found->entries[Canon].empty() || !readCanonElements(entries, found))
+        throw Decline();
+    found->entries[Canon] = std::move(entries);
+    found->canonNote = true;
+}
+
 const Entry* first(const std::vector<Entry>& entries, quint16 tag)
 {
     for (const Entry& e : entries) {

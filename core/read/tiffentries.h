@@ -197,6 +197,10 @@ void readSonyNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                   Found* found);
 
+// The Canon maker note of a CR3's CMT3 box, whose TIFF header tiff is; declines where it
+// cannot read it as Exiv2 does.
+void readCanonCmt3(const Tiff& tiff, Found* found);
+
 // The first entry of the tag, or null.
 const Entry* first(const std::vector<Entry>& entries, quint16 tag);
 
