@@ -64,7 +64,8 @@ QByteArray withPhotoshop(const QByteArray& picture, char declared)
                            QByteArray("\x1c\x02\0\0", 4));
 }
 
-// The JPEG with an XMP packet whose rdf:Description holds body, xmp: bound to prefixUri.
+// The JPEG with an XMP packet whose rdf:Description holds body, xmp: bound to prefixUri;
+// the packet alone for no JPEG.
 QByteArray withXmpRating(const QByteArray& picture, const QByteArray& body,
                          const QByteArray& prefixUri = "http://ns.adobe.com/xap/1.0/")
 {
@@ -73,7 +74,7 @@ QByteArray withXmpRating(const QByteArray& picture, const QByteArray& body,
         "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
         "rdf:about=\"\" xmlns:xmp=\"" +
         prefixUri + "\"" + body + "</rdf:Description></rdf:RDF></x:xmpmeta>";
-    return withXmp(picture, packet);
+    return picture.isEmpty() ? packet : withXmp(picture, packet);
 }
 
 } // namespace
@@ -226,6 +227,15 @@ void TestFastReader::takesOrDeclines_data()
         << int(Declined);
     QTest::newRow("XMP rating, packet not well-formed")
         << withXmpRating(whole, " xmp:Rating=\"5\"><rdf:li>") << int(Declined);
+    // Cameras pad a packet with spaces up to its closing instruction; text after it is no
+    // padding.
+    const QByteArray padded = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>" +
+                              withXmpRating({}, "><xmp:Rating>2</xmp:Rating>") +
+                              QByteArray(20000, ' ');
+    QTest::newRow("XMP rating, padded packet")
+        << withXmp(whole, padded + "<?xpacket end='w'?>") << int(Taken);
+    QTest::newRow("XMP rating, text after the padding")
+        << withXmp(whole, padded + "<?xpacket end='w'?>x") << int(Declined);
     QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
     QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
     QTest::newRow("padding after the start marker")

@@ -21,6 +21,34 @@ namespace fastread {
 
 namespace {
 
+// The packet up to its root's end where only whitespace and the closing xpacket
+// instruction follow: cameras pad their packets with tens of kilobytes of spaces, which an
+// XML parser reads a character at a time, and which add nothing to a well-formed packet.
+QByteArray withoutPadding(const QByteArray& packet)
+{
+    static const QByteArray root = "</x:xmpmeta>";
+    const qsizetype end = packet.lastIndexOf(root);
+    if (end < 0)
+        return packet;
+    const qsizetype kept = end + root.size();
+    qsizetype i = kept;
+    const auto skipSpace = [&packet, &i] {
+        while (i < packet.size() &&
+               (packet[i] == ' ' || packet[i] == '\t' || packet[i] == '\r' || packet[i] == '\n'))
+            ++i;
+    };
+    skipSpace();
+    for (const char* close : {"<?xpacket end=\"w\"?>", "<?xpacket end='w'?>",
+                              "<?xpacket end=\"r\"?>", "<?xpacket end='r'?>"}) {
+        if (QByteArrayView(packet).sliced(i).startsWith(close)) {
+            i += qsizetype(std::strlen(close));
+            break;
+        }
+    }
+    skipSpace();
+    return i == packet.size() ? packet.left(kept) : packet;
+}
+
 // Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy. A packet that
 // names "Rating" is taken only in the plain forms cameras write (xmp:Rating="N" or
 // <xmp:Rating>N</xmp:Rating>, N from -1 to 5, once) and only when it is well-formed RDF
@@ -44,7 +72,7 @@ void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
         throw Decline();
     QString text;
     bool present = false;
-    if (!xmpRatingText(packet, &text, &present) || !present)
+    if (!xmpRatingText(withoutPadding(packet), &text, &present) || !present)
         throw Decline();
     static const QStringList ratings = {
         QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
