@@ -334,6 +334,8 @@ void TestExifAccess::smallAndLargeFilesReadAlike()
     QByteArray bytes = pictureBytes(Format(format), typicalTags("NIKON", "NIKON D750"));
     QVERIFY(!bytes.isEmpty());
     bytes.insert(2, afterStart);
+    if (!afterStart.isEmpty() && !exif::jpegMarkersAlonePassed())
+        QSKIP("This Exiv2 fails on a JPEG marker without a length, small or large");
     // Exiv2's path: the fast reader would take these.
     const auto restore = qScopeGuard([] { fastread::setEnabled(true); });
     fastread::setEnabled(false);

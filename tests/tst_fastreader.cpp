@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/base/fsname.h"
+#include "core/read/exifaccess.h"
 #include "core/read/fastreader.h"
 #include "fuzzchecks.h"
 #include "testpictures.h"
@@ -31,7 +32,17 @@ enum Expect
 {
     Declined,
     Taken,
+    // Taken where the rule is proven for the Exiv2 in use (against 0.27's tables only).
+    TakenWhereMakersProven,
+    TakenWhereMarkersPass,
 };
+
+// Whether the row's picture is to be taken with the Exiv2 in use.
+bool takenHere(int expect)
+{
+    return expect == Taken || (expect == TakenWhereMakersProven && exif::otherMakerNotesProven()) ||
+           (expect == TakenWhereMarkersPass && exif::jpegMarkersAlonePassed());
+}
 
 QByteArray jpeg(const QList<Tag>& tags)
 {
@@ -166,7 +177,7 @@ void TestFastReader::takesOrDeclines_data()
                           iso);
     };
     QTest::newRow("Fuji maker note, no lens, no ISO")
-        << jpeg(fujiBare(QStringLiteral("FUJIFILM"))) << int(Taken);
+        << jpeg(fujiBare(QStringLiteral("FUJIFILM"))) << int(TakenWhereMakersProven);
     QTest::newRow("Fuji maker note under another make")
         << jpeg(fujiBare(QStringLiteral("Leica"))) << int(Declined);
     // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
@@ -241,7 +252,7 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("padding after the start marker")
         << whole.left(2) + QByteArray(3, '\0') + whole.mid(2) << int(Taken);
     QTest::newRow("a marker without a length")
-        << whole.left(2) + QByteArray("\xff\x01") + whole.mid(2) << int(Taken);
+        << whole.left(2) + QByteArray("\xff\x01") + whole.mid(2) << int(TakenWhereMarkersPass);
     QTest::newRow("Exiv2's own format") << QByteArray("\xff\x01"
                                                       "Exiv2") +
                                                whole.mid(2)
@@ -262,7 +273,7 @@ void TestFastReader::takesOrDeclines()
     QVERIFY(!bytes.isEmpty());
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
     PictureReading reading;
-    QCOMPARE(fastread::readBuffer(data, std::size_t(bytes.size()), &reading), expect == Taken);
+    QCOMPARE(fastread::readBuffer(data, std::size_t(bytes.size()), &reading), takenHere(expect));
     // What it takes reads as the Exiv2 path reads it.
     const QString problem = fuzzchecks::checkPicture(reinterpret_cast<const std::uint8_t*>(data),
                                                      std::size_t(bytes.size()));
@@ -336,9 +347,12 @@ void TestFastReader::namesMakerNoteLenses()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, lens);
     PictureReading reading;
-    QVERIFY(fastread::readBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                                 std::size_t(bytes.size()), &reading));
-    QCOMPARE(reading.values.lens, lens);
+    // Other makers' notes are proven against Exiv2 0.27's tables only: with 0.28, Exiv2's.
+    QCOMPARE(fastread::readBuffer(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                  std::size_t(bytes.size()), &reading),
+             exif::otherMakerNotesProven());
+    if (exif::otherMakerNotesProven())
+        QCOMPARE(reading.values.lens, lens);
     const QString problem = fuzzchecks::checkPicture(
         reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
     QVERIFY2(problem.isEmpty(), qPrintable(problem));

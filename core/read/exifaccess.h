@@ -156,6 +156,8 @@ const std::vector<const char*>& sonyLensKeys();
 // Whether the fast reader's rules for the maker notes of others than Canon are proven
 // against this Exiv2's tables.
 bool otherMakerNotesProven();
+// Whether this Exiv2 passes over a JPEG marker without a length between segments.
+bool jpegMarkersAlonePassed();
 
 // True when the Photoshop data collected from APP13 segments is whole, as Exiv2's JPEG
 // reader judges it before it stops collecting.

@@ -54,6 +54,11 @@ bool otherMakerNotesProven()
     return exiv2compat::kOtherMakerNotesProven;
 }
 
+bool jpegMarkersAlonePassed()
+{
+    return exiv2compat::kJpegMarkersAlonePassed;
+}
+
 bool photoshopDataComplete(const unsigned char* data, std::size_t size)
 {
     try {

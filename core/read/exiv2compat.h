@@ -171,6 +171,10 @@ constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
 // the fast reader leaves those pictures to Exiv2.
 constexpr bool kOtherMakerNotesProven = !EXIV2_TEST_VERSION(0, 28, 0);
 
+// 0.27 passes over a JPEG marker without a length (0x01, 0xD0 to 0xD7) between segments;
+// 0.28 fails on the file, so there the fast reader leaves such a file to Exiv2.
+constexpr bool kJpegMarkersAlonePassed = !EXIV2_TEST_VERSION(0, 28, 0);
+
 // The lens as Exiv2 prints it, "" when it names none: 0.28 prints a Canon lens number whose
 // lenses do not match the picture's focal range and aperture as "Unknown Lens (N)".
 inline std::string printedLens(const Exiv2::Exifdatum& lens, const Exiv2::ExifData& data)

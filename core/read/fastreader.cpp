@@ -120,8 +120,11 @@ public:
             }
             if (marker == 0xda || marker == 0xd9)
                 return;
-            if (!picturesource::jpegMarkerHasLength(marker))
+            if (!picturesource::jpegMarkerHasLength(marker)) {
+                if (!exif::jpegMarkersAlonePassed())
+                    throw Decline();
                 continue; // a marker alone: Exiv2 looks for the next one right after it
+            }
             const qint64 size = qFromBigEndian<quint16>(bytes.at(at, 2));
             if (size < 2 || at + size > bytes.size())
                 throw Decline(); // Exiv2 fails on it
