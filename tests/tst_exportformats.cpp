@@ -218,7 +218,7 @@ void TestExportFormats::jsonSmallSet()
     // A zoom of known range used between its ends and a prime of unknown range: numbers,
     // and null where a value is unknown.
     const LensRange zoomRange =
-        recordedLensRange(24, 70, 2.8, 2.8, LensRangeSource::Specification, true);
+        recordedLensRange(24, 70, 2.8, 2.8, LensRangeSource::LensTags, true);
     LensUsage zoom{"Z \"24-70\"", 2,   66.67f, zoomRange, 240,    700, 50.0f,
                    0.0f,          350, 560,    28,        100.0f, {}};
     LensUsage prime{"P", 1, 33.33f, {}, 500, 500, {}, {}, {}, {}, 18, {}, {}};

@@ -112,12 +112,12 @@ void TestFastReader::takesOrDeclines_data()
     // The lens would come from Exiv2's maker-note tables.
     QTest::newRow("maker notes, no lens model")
         << jpeg(withoutTag(noted, lensModel)) << int(Declined);
-    const QString specification = QStringLiteral("Exif.Photo.LensSpecification");
+    const QString lensTag = QStringLiteral("Exif.Photo.LensSpecification");
     const QList<Tag> named =
         withTag(noted, lensModel, Tag::textTag(lensModel, QStringLiteral("EF50mm f/1.8")));
-    const QList<Tag> notedLens = withTag(
-        named, specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
-    QTest::newRow("maker notes, a lens model and its specification")
+    const QList<Tag> notedLens =
+        withTag(named, lensTag, Tag::textTag(lensTag, QStringLiteral("50/1 50/1 18/10 18/10")));
+    QTest::newRow("maker notes, a lens model and its LensSpecification")
         << jpeg(notedLens) << int(Taken);
     // The lens's range would come from the maker notes, for the option that reads them.
     QTest::newRow("maker notes and a lens model") << jpeg(named) << int(Declined);
@@ -153,11 +153,11 @@ void TestFastReader::takesOrDeclines_data()
                         Tag::floatTag(QStringLiteral("Exif.Photo.FNumber"), 2.8f)))
         << int(Declined);
     // Exiv2 refuses the picture over a Fuji maker-note entry of type 0xFFFF; type 2 it reads.
-    // With its specification, so that only the entry's type can make it decline.
-    const QList<Tag> lensNamed = withTag(
-        withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")), lensModel,
-                Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
-        specification, Tag::textTag(specification, QStringLiteral("35/1 35/1 14/10 14/10")));
+    // With its LensSpecification, so that only the entry's type can make it decline.
+    const QList<Tag> lensNamed =
+        withTag(withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")), lensModel,
+                        Tag::textTag(lensModel, QStringLiteral("XF35mmF1.4 R"))),
+                lensTag, Tag::textTag(lensTag, QStringLiteral("35/1 35/1 14/10 14/10")));
     const auto fujiNote = [&](const char* type) {
         const QString bytes = QStringLiteral("70 85 74 73 70 73 76 77 12 0 0 0 1 0 16 0 %1 1 0 "
                                              "0 0 0 0 0 0 0 0 0 0")
@@ -206,10 +206,10 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Nikon lens data enciphered, a serial number of letters")
         << jpeg(withNikonNote(nikon, "0204", fifty, 0, "No 12345", 10)) << int(Declined);
     // The Exif tags name the lens and its range: the maker note is not needed.
-    const QList<Tag> encryptedNamed = withTag(
-        withTag(withNikonNote(nikon, "0204", fifty), lensModel,
-                Tag::textTag(lensModel, QStringLiteral("AF Nikkor 50mm f/1.8"))),
-        specification, Tag::textTag(specification, QStringLiteral("50/1 50/1 18/10 18/10")));
+    const QList<Tag> encryptedNamed =
+        withTag(withTag(withNikonNote(nikon, "0204", fifty), lensModel,
+                        Tag::textTag(lensModel, QStringLiteral("AF Nikkor 50mm f/1.8"))),
+                lensTag, Tag::textTag(lensTag, QStringLiteral("50/1 50/1 18/10 18/10")));
     QTest::newRow("Nikon lens data encrypted, a lens model") << jpeg(encryptedNamed) << int(Taken);
     const QByteArray whole = jpeg(typical);
     QTest::newRow("cut in its Exif segment") << whole.left(60) << int(Declined);

@@ -20,7 +20,7 @@ QString rangeText(const LensRange& r)
 
 LensRange zoom(float from, float to, float atShort, float atLong)
 {
-    return recordedLensRange(from, to, atShort, atLong, LensRangeSource::Specification, true);
+    return recordedLensRange(from, to, atShort, atLong, LensRangeSource::LensTags, true);
 }
 
 } // namespace
@@ -150,7 +150,7 @@ void TestLensRange::phoneNameHoldsInsideItsRange_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    // The specification: an iPhone 12 Pro's three cameras, 1.54-6mm f/1.6-2.4.
+    // The lens tags: an iPhone 12 Pro's three cameras, 1.54-6mm f/1.6-2.4.
     QTest::newRow("one camera inside") << "iPhone 12 Pro back triple camera 4.2mm f/1.6"
                                        << "4.2-4.2 f/1.6-1.6";
     QTest::newRow("focal outside") << "iPhone 12 Pro back camera 26mm f/1.6"
@@ -169,7 +169,7 @@ void TestLensRange::phoneNameHoldsInsideItsRange()
     QFETCH(QString, expected);
     QCOMPARE(rangeText(pictureLensRange(zoom(1.54f, 6, 1.6f, 2.4f), lensRangeFromName(name))),
              expected);
-    // Without a specification the name is the range.
+    // Without lens tags the name is the range.
     QCOMPARE(pictureLensRange(LensRange(), lensRangeFromName(name)), lensRangeFromName(name));
 }
 

@@ -319,8 +319,9 @@ InsightsTab::InsightsTab(QWidget* parent)
     header->hideSection(LongEndColumn);
     view->setWhatsThis(
         tr("Lens usage, one row per lens of the Lens table: its pictures and share; the "
-           "lens's own range and largest apertures (from its specification, maker notes or "
-           "name); the shortest and longest focal length used; for a zoom of known range, one "
+           "lens's own range and largest apertures (from the lens tags the camera records, its "
+           "maker notes or its name); the shortest and longest focal length used; for a zoom of "
+           "known range, one "
            "bar of the shares of its pictures at its short end, between the ends and at its "
            "long end; the favourite focal length "
            "(with its 35 mm equivalent); the widest aperture recorded and the share of "

@@ -370,7 +370,7 @@ QStringList coverageNotes(const Insights& insights)
 QString lensRangeSourceText(LensRangeSource source)
 {
     switch (source) {
-    case LensRangeSource::Specification:
+    case LensRangeSource::LensTags:
         return QStringLiteral("specification");
     case LensRangeSource::MakerNote:
         return QStringLiteral("maker note");

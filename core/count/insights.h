@@ -129,10 +129,11 @@ QString coverageLine(const CoverageRange& range);
 // pictures with an implausible 35 mm value are not included"; a line only where some are.
 QStringList coverageNotes(const Insights& insights);
 
-// "specification", "maker note", "name"; "" for unknown.
+// The source's name as the exports write it, "maker note" or "name" for those two; "" for
+// unknown.
 QString lensRangeSourceText(LensRangeSource source);
 
-// "24-105mm f/4 (specification)"; "" for an unknown range.
+// "24-105mm f/4" with its source's name in brackets; "" for an unknown range.
 QString lensRangeText(const LensRange& range);
 
 // The lens usage table's column headings, and one lens's cells in that order: label,

@@ -67,7 +67,7 @@ PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
 
 LensRange countedLensRange(const PictureValues& v, bool makerNotes)
 {
-    if (!makerNotes || v.lensRange.source == LensRangeSource::Specification ||
+    if (!makerNotes || v.lensRange.source == LensRangeSource::LensTags ||
         !v.makerNotes.lensRange.known())
         return v.lensRange;
     return withAperturesOf(v.makerNotes.lensRange, v.lensRange);

@@ -51,8 +51,8 @@ struct ValueRules
 PictureOutcome applyValueRules(PictureOutcome outcome, const ValueRules& rules,
                                PictureValues* values);
 
-// The lens range a picture counts with: with makerNotes, the maker notes' where no
-// specification gives one (with the name's apertures where it states the same range).
+// The lens range a picture counts with: with makerNotes, the maker notes' where no lens
+// tag gives one (with the name's apertures where it states the same range).
 LensRange countedLensRange(const PictureValues& values, bool makerNotes);
 
 // Adds a counted picture's values to every table of the set, kinds in ascending order; a

@@ -97,18 +97,18 @@ LensRange lensRangeFromName(const QString& text)
     return recordedLensRange(from, to, atShort, atLong, LensRangeSource::Name, apertures);
 }
 
-LensRange pictureLensRange(const LensRange& specification, const LensRange& name)
+LensRange pictureLensRange(const LensRange& recorded, const LensRange& name)
 {
-    if (!specification.known())
+    if (!recorded.known())
         return name;
     // A phone's one camera: its focal length and aperture inside the range of them all.
-    const float low = std::min(specification.apertureAtShort, specification.apertureAtLong);
-    const float high = std::max(specification.apertureAtShort, specification.apertureAtLong);
-    if (name.known() && name.isPrime() && name.hasApertures() && !specification.isPrime() &&
-        name.from >= specification.from * 0.99f && name.from <= specification.to * 1.01f &&
+    const float low = std::min(recorded.apertureAtShort, recorded.apertureAtLong);
+    const float high = std::max(recorded.apertureAtShort, recorded.apertureAtLong);
+    if (name.known() && name.isPrime() && name.hasApertures() && !recorded.isPrime() &&
+        name.from >= recorded.from * 0.99f && name.from <= recorded.to * 1.01f &&
         name.apertureAtShort >= low - 0.05f && name.apertureAtShort <= high + 0.05f)
         return name;
-    return specification;
+    return recorded;
 }
 
 LensRange withAperturesOf(LensRange first, const LensRange& next)

@@ -12,9 +12,9 @@
 enum class LensRangeSource : quint8
 {
     Unknown,
-    Specification, // Exif LensSpecification or DNG LensInfo
-    MakerNote,     // the maker notes' lens record, with the maker-notes option
-    Name,          // the lens name as photographers write it
+    LensTags,  // Exif LensSpecification or DNG LensInfo
+    MakerNote, // the maker notes' lens record, with the maker-notes option
+    Name,      // the lens name as photographers write it
 };
 
 // Focal lengths in mm, f-numbers; an aperture of 0 is not stated.
@@ -48,10 +48,10 @@ LensRange recordedLensRange(double from, double to, double atShort, double atLon
 // impossible one.
 LensRange lensRangeFromName(const QString& text);
 
-// The range a picture's lens has from its recorded specification and its name: the
-// specification, unless the name states one focal length and aperture inside it (a phone
-// records the range of all its cameras); else the name; else unknown.
-LensRange pictureLensRange(const LensRange& specification, const LensRange& name);
+// The range a picture's lens has from its lens tags (recorded) and its name: the recorded
+// one, unless the name states one focal length and aperture inside it (a phone records the
+// range of all its cameras); else the name; else unknown.
+LensRange pictureLensRange(const LensRange& recorded, const LensRange& name);
 
 // first, with next's apertures where first states none and next states the same range.
 LensRange withAperturesOf(LensRange first, const LensRange& next);

@@ -82,17 +82,17 @@ QString readLens(TagSource& data, float focalLength)
 
 void readLensRanges(TagSource& data, PictureValues* v)
 {
-    LensRange specification;
+    LensRange recorded;
     for (const char* key : {"Exif.Photo.LensSpecification", "Exif.Image.LensInfo"}) {
         float n[4] = {0, 0, 0, 0};
         if (data.readNumbers(key, n, 4) == 4)
-            specification = recordedLensRange(double(n[0]), double(n[1]), double(n[2]),
-                                              double(n[3]), LensRangeSource::Specification, true);
-        if (specification.known())
+            recorded = recordedLensRange(double(n[0]), double(n[1]), double(n[2]), double(n[3]),
+                                         LensRangeSource::LensTags, true);
+        if (recorded.known())
             break;
     }
-    v->lensRange = pictureLensRange(specification, lensRangeFromName(v->lens));
-    if (!specification.known())
+    v->lensRange = pictureLensRange(recorded, lensRangeFromName(v->lens));
+    if (!recorded.known())
         v->makerNotes.lensRange = makerNoteLensRange(data);
     v->maxAperture = apertureFromApex(data.readNumberIfPresent("Exif.Photo.MaxApertureValue"));
 }

@@ -13,7 +13,7 @@ struct PictureValues;
 QString readLens(TagSource& data, float focalLength);
 
 // The lens's own range and the picture's largest aperture into v; the maker notes' range
-// only where no specification gives one, for the option that reads them.
+// only where no lens tag gives one, for the option that reads them.
 void readLensRanges(TagSource& data, PictureValues* v);
 
 #endif

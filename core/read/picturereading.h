@@ -42,7 +42,7 @@ struct MakerNoteValues
     float exposureTime = 0;
     float focalLength35mm = 0; // the crop-factor estimate of that focal length, or 0
     float focalPlane35mm = 0;  // where that is 0: the focal-plane estimate, or 0
-    LensRange lensRange;       // the lens record's, read only where no specification holds one
+    LensRange lensRange;       // the lens record's, read only where no lens tag holds one
 };
 
 struct PictureValues
@@ -61,8 +61,8 @@ struct PictureValues
                              // first few (see keepFirstMessages)
     int messagesLeftOut = 0; // how many more it said
     Focal35From focal35From = Focal35From::None; // of focalLength35mm
-    LensRange lensRange;   // the lens's own, from its specification or its name
-    float maxAperture = 0; // the f-number MaxApertureValue states, 0 for none
+    LensRange lensRange;                         // the lens's own, from its lens tags or its name
+    float maxAperture = 0;                       // the f-number MaxApertureValue states, 0 for none
     MakerNoteValues makerNotes;
     // The photographer's judgement: from a sidecar, the picture itself or a catalog.
     qint8 rating = 0; // -1 rejected, 0 not rated, 1 to 5 stars
