@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cmath>
 #include <condition_variable>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -148,6 +149,17 @@ struct CountedIo
         ++(*counts)[path];
     }
 };
+
+// Rows of a thread count, each without and with the reading cache.
+void threadRows(std::initializer_list<int> jobCounts)
+{
+    QTest::addColumn<int>("jobs");
+    QTest::addColumn<bool>("cached");
+    for (int jobs : jobCounts) {
+        QTest::addRow("%d threads", jobs) << jobs << false;
+        QTest::addRow("%d threads, cached", jobs) << jobs << true;
+    }
+}
 
 } // namespace
 
@@ -369,12 +381,7 @@ void TestOrderedAnalysis::messagesOfOtherFilesUnderThreads()
 
 void TestOrderedAnalysis::stopEndsSoonWithEveryReadWaiting_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::addColumn<bool>("cached");
-    for (int jobs : {1, 4}) {
-        QTest::addRow("%d threads", jobs) << jobs << false;
-        QTest::addRow("%d threads, cached", jobs) << jobs << true;
-    }
+    threadRows({1, 4});
 }
 
 void TestOrderedAnalysis::stopEndsSoonWithEveryReadWaiting()
@@ -476,12 +483,7 @@ void TestOrderedAnalysis::droppedShareEndsFilesUnreadableWithReason()
 
 void TestOrderedAnalysis::filesOfferedAheadAreRequestedOnce_data()
 {
-    QTest::addColumn<int>("jobs");
-    QTest::addColumn<bool>("cached");
-    for (int jobs : {1, 3}) {
-        QTest::addRow("%d threads", jobs) << jobs << false;
-        QTest::addRow("%d threads, cached", jobs) << jobs << true;
-    }
+    threadRows({1, 3});
 }
 
 void TestOrderedAnalysis::filesOfferedAheadAreRequestedOnce()

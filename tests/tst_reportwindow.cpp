@@ -37,6 +37,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <initializer_list>
 
 using namespace testpictures;
 
@@ -98,11 +99,13 @@ QStringList pinNames(MainWindow& window)
     return names;
 }
 
-// Runs an analysis of folder in a shown window, JPEG, TIFF and RAW.
-void analyse(MainWindow& window, const QString& folder)
+// Runs an analysis of folder in a shown window, with the formats' boxes ticked (besides
+// those ticked already).
+void analyse(MainWindow& window, const QString& folder,
+             std::initializer_list<const char*> formats = {"chkJPEG", "chkTIFF", "chkRAW"})
 {
     window.findChild<QLineEdit*>("txtFolderName")->setText(folder);
-    for (const char* box : {"chkJPEG", "chkTIFF", "chkRAW"})
+    for (const char* box : formats)
         window.findChild<QCheckBox*>(box)->setChecked(true);
     auto* start = window.findChild<QPushButton*>("btnStart");
     start->click();
@@ -275,13 +278,7 @@ void TestReportWindow::chosenRowsNarrowOtherTables()
 {
     MainWindow window;
     window.show();
-    window.findChild<QLineEdit*>("txtFolderName")->setText(pictures);
-    window.findChild<QCheckBox*>("chkJPEG")->setChecked(true);
-    window.findChild<QCheckBox*>("chkTIFF")->setChecked(true);
-    window.findChild<QCheckBox*>("chkRAW")->setChecked(true);
-    auto* start = window.findChild<QPushButton*>("btnStart");
-    start->click();
-    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+    analyse(window, pictures);
     const QStringList focal = listRows(window, "treeFocal");
     const QStringList apertures = listRows(window, "treeApertureSorted");
     const QStringList cameras = listRows(window, "treeCamera");
@@ -317,11 +314,7 @@ void TestReportWindow::doubleClickListsTheRowsPictures()
 {
     MainWindow window;
     window.show();
-    window.findChild<QLineEdit*>("txtFolderName")->setText(pictures);
-    window.findChild<QCheckBox*>("chkJPEG")->setChecked(true);
-    auto* start = window.findChild<QPushButton*>("btnStart");
-    start->click();
-    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+    analyse(window, pictures, {"chkJPEG"});
     auto* tree = window.findChild<QTreeView*>("treeCamera");
     window.findChild<QTabWidget*>("tabWidget")->setCurrentWidget(tree->parentWidget());
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -351,11 +344,7 @@ void TestReportWindow::clickOnABarChoosesItsRow()
 {
     MainWindow window;
     window.show();
-    window.findChild<QLineEdit*>("txtFolderName")->setText(pictures);
-    window.findChild<QCheckBox*>("chkJPEG")->setChecked(true);
-    auto* start = window.findChild<QPushButton*>("btnStart");
-    start->click();
-    QTRY_COMPARE_WITH_TIMEOUT(start->text(), QStringLiteral("&Start"), 30000);
+    analyse(window, pictures, {"chkJPEG"});
     auto* chart = window.findChild<TableChart*>("chart5");
     auto* tabs = window.findChild<QTabWidget*>("tabWidget");
     tabs->setCurrentWidget(chart->parentWidget());
