@@ -49,6 +49,24 @@ QByteArray withoutPadding(const QByteArray& packet)
     return i == packet.size() ? packet.left(kept) : packet;
 }
 
+// Whether the packet's one xmp:Rating sits on an rdf:Description, as an attribute of its
+// start tag or as an element right inside it: Adobe's parser takes it only there.
+bool onDescription(const QByteArray& packet, bool attribute)
+{
+    const qsizetype at = packet.indexOf(attribute ? "xmp:Rating=" : "<xmp:Rating>");
+    const qsizetype tag = packet.lastIndexOf('<', at - 1);
+    if (at < 0 || tag < 0)
+        return false;
+    const QByteArray start = packet.mid(tag, 17);
+    if (start != "<rdf:Description " && !start.startsWith("<rdf:Description>"))
+        return false;
+    const qsizetype end = packet.indexOf('>', tag);
+    if (attribute)
+        return end > at;
+    return end > 0 && end < at && packet[end - 1] != '/' &&
+           packet.mid(end + 1, at - end - 1).trimmed().isEmpty();
+}
+
 // Exiv2 reads a rating from XMP with Adobe's parser, which we do not copy. A packet that
 // names "Rating" is taken only in the plain forms cameras write (xmp:Rating="N" or
 // <xmp:Rating>N</xmp:Rating>, N from -1 to 5, once) and only when it is well-formed RDF
@@ -83,7 +101,7 @@ void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
     const bool plain = names == 1 ? packet.contains("xmp:Rating=\"" + value + "\"") ||
                                         packet.contains("xmp:Rating='" + value + "'")
                                   : packet.contains("<xmp:Rating>" + value + "</xmp:Rating>");
-    if (!plain)
+    if (!plain || !onDescription(packet, names == 1))
         throw Decline();
     found->xmpRating = text;
     found->xmpRatingFound = true;
