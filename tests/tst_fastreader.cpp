@@ -247,6 +247,14 @@ void TestFastReader::takesOrDeclines_data()
         << withXmp(whole, padded + "<?xpacket end='w'?>") << int(Taken);
     QTest::newRow("XMP rating, text after the padding")
         << withXmp(whole, padded + "<?xpacket end='w'?>x") << int(Declined);
+    // Exiv2 drops the NULs a writer counted in at the packet's end, not elsewhere.
+    QByteArray lines = padded;
+    for (qsizetype at = lines.size() - 7; at > lines.size() - 20000; at -= 101)
+        lines[at] = '\n';
+    QTest::newRow("XMP rating, padding in lines, NULs at the end")
+        << withXmp(whole, lines + "<?xpacket end=\"w\"?>" + QByteArray(3, '\0')) << int(Taken);
+    QTest::newRow("XMP rating, a NUL inside the padding")
+        << withXmp(whole, padded + QByteArray(1, '\0') + "  <?xpacket end='w'?>") << int(Declined);
     QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
     QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
     QTest::newRow("padding after the start marker")

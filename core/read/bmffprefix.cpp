@@ -335,11 +335,13 @@ bool walkNeededBoxes(qint64 fileSize, const ReadAt& readAt, const std::vector<To
 
 // The items that lie past the prefix (usually in the picture data, which is left out),
 // read into moved to follow the prefix in an "mdat" box of their own 8 bytes on, their
-// offsets in the prefix changed to match. False where Exiv2 fails on them.
+// offsets in the prefix changed to match. False where Exiv2 fails on them. With prefix
+// null (only its size given) only the checks are made.
 bool moveItems(const std::vector<Walker::Item>& items, qint64 fileSize, qint64 needed,
-               const ReadAt& readAt, QByteArray* prefix, QByteArray* moved)
+               const ReadAt& readAt, qint64 prefixSize, QByteArray* prefix, QByteArray* moved)
 {
     std::vector<qint64> changed;
+    qint64 movedSize = 0;
     for (const Walker::Item& item : items) {
         const qint64 end = item.offset + item.length;
         // Past the end of the file Exiv2 fails.
@@ -352,12 +354,15 @@ bool moveItems(const std::vector<Walker::Item>& items, qint64 fileSize, qint64 n
         QByteArray data;
         if (!readAt(item.offset, item.length, &data) || data.size() != item.length)
             return false;
-        const qint64 offset = prefix->size() + 8 + moved->size();
+        const qint64 offset = prefixSize + 8 + movedSize;
         if (offset > 0xffffffffLL - item.length)
             return false;
+        changed.push_back(item.offsetField);
+        movedSize += item.length;
+        if (!prefix)
+            continue;
         qToBigEndian<quint32>(quint32(offset),
                               reinterpret_cast<uchar*>(prefix->data()) + item.offsetField);
-        changed.push_back(item.offsetField);
         moved->append(data);
     }
     // An item kept in place that holds a changed offset would read otherwise.
@@ -415,6 +420,11 @@ bool metadataPrefix(qint64 fileSize, const ReadAt& readAt, QByteArray* prefix)
     return metadataPrefix(fileSize, readAt, prefix, nullptr);
 }
 
+bool metadataPlaces(qint64 fileSize, const ReadAt& readAt, std::vector<TiffPlace>* places)
+{
+    return metadataPrefix(fileSize, readAt, nullptr, places);
+}
+
 bool metadataPrefix(qint64 fileSize, const ReadAt& readAt, QByteArray* prefix,
                     std::vector<TiffPlace>* places)
 {
@@ -430,18 +440,26 @@ bool metadataPrefix(qint64 fileSize, const ReadAt& readAt, QByteArray* prefix,
         return false;
     if (places)
         *places = walker.places;
-    *prefix = bytes.left(needed);
+    // Without a prefix wanted only its checks are made, on its size.
+    if (prefix)
+        *prefix = bytes.left(needed);
+    qint64 size = needed;
     // Where Exiv2 reads an XMP text on past the boxes kept: a filler box.
     if (walker.reach > needed) {
-        QByteArray filler(int(std::max<qint64>(8, walker.reach - needed)), '\0');
-        qToBigEndian<quint32>(quint32(filler.size()), reinterpret_cast<uchar*>(filler.data()));
-        qToBigEndian<quint32>(kFree, reinterpret_cast<uchar*>(filler.data()) + 4);
-        prefix->append(filler);
+        const qint64 fill = std::max<qint64>(8, walker.reach - needed);
+        size += fill;
+        if (prefix) {
+            QByteArray filler(int(fill), '\0');
+            qToBigEndian<quint32>(quint32(fill), reinterpret_cast<uchar*>(filler.data()));
+            qToBigEndian<quint32>(kFree, reinterpret_cast<uchar*>(filler.data()) + 4);
+            prefix->append(filler);
+        }
     }
     QByteArray moved;
-    if (!moveItems(walker.items, fileSize, needed, readAt, prefix, &moved))
+    if (!moveItems(walker.items, fileSize, needed, readAt, size, prefix, &moved))
         return false;
-    appendItemBox(std::move(moved), walker.maxVisits, prefix);
+    if (prefix)
+        appendItemBox(std::move(moved), walker.maxVisits, prefix);
     return true;
 }
 

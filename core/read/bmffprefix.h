@@ -56,9 +56,14 @@ struct TiffPlace
     qint64 length = 0;
 };
 
-// As metadataPrefix, also giving where Exiv2 finds TIFF data in the file.
+// As metadataPrefix, also giving where Exiv2 finds TIFF data in the file; prefix may be
+// null.
 bool metadataPrefix(qint64 fileSize, const ReadAt& readAt, QByteArray* prefix,
                     std::vector<TiffPlace>* places);
+
+// Where Exiv2 finds TIFF data in the file, false where metadataPrefix is, without building
+// the prefix.
+bool metadataPlaces(qint64 fileSize, const ReadAt& readAt, std::vector<TiffPlace>* places);
 
 } // namespace bmff
 

@@ -7,6 +7,7 @@
 #include "core/read/logging.h"
 #include "core/read/picturefile.h"
 #include "core/read/picturesource.h"
+#include "core/read/printmemo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,21 +374,25 @@ QString makerNoteLens(Exiv2::ExifData& data)
 
 QString makerNoteLens(const std::vector<RawTag>& tags)
 {
-    try {
-        return printedLens(smallExifData(tags));
-    } catch (...) {
-        return QString();
-    }
+    return printmemo::remembered(tags, -1, [&tags] {
+        try {
+            return printedLens(smallExifData(tags));
+        } catch (...) {
+            return QString();
+        }
+    });
 }
 
 QString easyAccessPrint(const std::vector<RawTag>& tags, EasyValue value)
 {
-    try {
-        Exiv2::ExifData data = smallExifData(tags);
-        return easyAccessPrint(data, value);
-    } catch (...) {
-        return QString();
-    }
+    return printmemo::remembered(tags, int(value), [&tags, value] {
+        try {
+            Exiv2::ExifData data = smallExifData(tags);
+            return easyAccessPrint(data, value);
+        } catch (...) {
+            return QString();
+        }
+    });
 }
 
 float saneNumber(float value)

@@ -24,29 +24,33 @@ namespace {
 // The packet up to its root's end where only whitespace and the closing xpacket
 // instruction follow: cameras pad their packets with tens of kilobytes of spaces, which an
 // XML parser reads a character at a time, and which add nothing to a well-formed packet.
+// Read from the end, so that the padding is passed over once; a view on packet's bytes.
 QByteArray withoutPadding(const QByteArray& packet)
 {
     static const QByteArray root = "</x:xmpmeta>";
-    const qsizetype end = packet.lastIndexOf(root);
-    if (end < 0)
-        return packet;
-    const qsizetype kept = end + root.size();
-    qsizetype i = kept;
-    const auto skipSpace = [&packet, &i] {
-        while (i < packet.size() &&
-               (packet[i] == ' ' || packet[i] == '\t' || packet[i] == '\r' || packet[i] == '\n'))
-            ++i;
+    QByteArrayView rest(packet);
+    const auto dropSpace = [&rest] {
+        static const char spaces[] = "        ";
+        while (!rest.isEmpty()) {
+            if (rest.size() >= 8 && std::memcmp(rest.data() + rest.size() - 8, spaces, 8) == 0)
+                rest.chop(8); // the padding's runs of spaces, a word at a time
+            else if (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r' ||
+                     rest.back() == '\n')
+                rest.chop(1);
+            else
+                break;
+        }
     };
-    skipSpace();
+    dropSpace();
     for (const char* close : {"<?xpacket end=\"w\"?>", "<?xpacket end='w'?>",
                               "<?xpacket end=\"r\"?>", "<?xpacket end='r'?>"}) {
-        if (QByteArrayView(packet).sliced(i).startsWith(close)) {
-            i += qsizetype(std::strlen(close));
+        if (rest.endsWith(close)) {
+            rest.chop(qsizetype(std::strlen(close)));
+            dropSpace();
             break;
         }
     }
-    skipSpace();
-    return i == packet.size() ? packet.left(kept) : packet;
+    return rest.endsWith(root) ? QByteArray::fromRawData(packet.constData(), rest.size()) : packet;
 }
 
 // Whether the packet's one xmp:Rating sits on an rdf:Description, as an attribute of its
@@ -74,15 +78,20 @@ bool onDescription(const QByteArray& packet, bool attribute)
 // holding a NUL or a byte-order mark), is left to Exiv2.
 void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
 {
+    const auto* p = length > 0 ? reinterpret_cast<const char*>(bytes.at(offset, length)) : nullptr;
+    // Exiv2 parses the packet without its trailing NULs, which some writers count in.
+    while (length > 0 && p[length - 1] == 0)
+        --length;
     if (length <= 0)
         return;
-    const auto* p = reinterpret_cast<const char*>(bytes.at(offset, length));
     for (qint64 i = 0; i < std::min<qint64>(length, 4); ++i) {
         const auto c = static_cast<unsigned char>(p[i]);
         if (c == 0 || c == 0xfe || c == 0xff)
             throw Decline();
     }
-    const QByteArray packet = QByteArray::fromRawData(p, qsizetype(length));
+    const QByteArray whole = QByteArray::fromRawData(p, qsizetype(length));
+    // The padding holds no name: the rest of the packet is searched, and parsed.
+    const QByteArray packet = withoutPadding(whole);
     const qsizetype names = packet.count("Rating");
     if (names == 0)
         return;
@@ -90,7 +99,7 @@ void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
         throw Decline();
     QString text;
     bool present = false;
-    if (!xmpRatingText(withoutPadding(packet), &text, &present) || !present)
+    if (!xmpRatingText(packet, &text, &present) || !present)
         throw Decline();
     static const QStringList ratings = {
         QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
@@ -279,14 +288,14 @@ constexpr char kExvSignature[] = {'\xff', '\x01', 'E', 'x', 'i', 'v', '2'};
 bool readBmff(Bytes& bytes, Found* found)
 {
     std::vector<bmff::TiffPlace> places;
-    QByteArray prefix;
+    // Views, not copies: the bytes stay where Bytes keeps them until the file is done.
     const auto readAt = [&bytes](qint64 offset, qint64 length, QByteArray* out) {
         length = std::min(length, bytes.size() - offset);
-        *out =
-            QByteArray(reinterpret_cast<const char*>(bytes.at(offset, length)), qsizetype(length));
+        *out = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.at(offset, length)),
+                                       qsizetype(length));
         return true;
     };
-    if (!bmff::metadataPrefix(bytes.size(), readAt, &prefix, &places))
+    if (!bmff::metadataPlaces(bytes.size(), readAt, &places))
         return false;
     for (const bmff::TiffPlace& place : places) {
         switch (place.kind) {

@@ -56,20 +56,27 @@ File::~File()
 bool File::readAt(qint64 offset, qint64 length, QByteArray* bytes) const
 {
     bytes->resize(qsizetype(length));
+    const qint64 done = readInto(offset, length, bytes->data());
+    if (done < 0)
+        return false;
+    bytes->truncate(qsizetype(done));
+    return true;
+}
+
+qint64 File::readInto(qint64 offset, qint64 length, char* to) const
+{
     qint64 done = 0;
     while (done < length) {
-        const ssize_t got =
-            ::pread(fd, bytes->data() + done, size_t(length - done), off_t(offset + done));
+        const ssize_t got = ::pread(fd, to + done, size_t(length - done), off_t(offset + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return false;
+            return -1;
         if (got == 0)
             break;
         done += got;
     }
-    bytes->truncate(qsizetype(done));
-    return true;
+    return done;
 }
 
 long long File::pictureSize() const

@@ -33,6 +33,8 @@ public:
     bool isOpen() const { return fd >= 0; }
     // Reads up to length bytes at offset into *bytes (fewer at the end); false on an error.
     bool readAt(qint64 offset, qint64 length, QByteArray* bytes) const;
+    // Reads up to length bytes at offset to memory at to; how many, or -1 on an error.
+    qint64 readInto(qint64 offset, qint64 length, char* to) const;
 
     // Its size when it may be a picture, as statPicture judges it (one fstat); -1 otherwise.
     long long pictureSize() const;

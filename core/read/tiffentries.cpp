@@ -30,8 +30,12 @@ const unsigned char* Bytes::at(qint64 offset, qint64 length)
         throw Decline();
     // A little more than asked: the next entry or segment header is usually close by.
     const qint64 want = std::min(std::max<qint64>(length, 4096), fileSize - offset);
-    Piece piece{offset, QByteArray()};
-    if (!file->readAt(offset, want, &piece.bytes) || piece.bytes.size() != want)
+    Piece piece{offset, QByteArray(qsizetype(want), Qt::Uninitialized)};
+    // What the head holds already is copied, not read again.
+    const qint64 known = std::clamp<qint64>(headSize - offset, 0, want);
+    if (known > 0)
+        std::memcpy(piece.bytes.data(), head + offset, size_t(known));
+    if (file->readInto(offset + known, want - known, piece.bytes.data() + known) != want - known)
         throw Decline();
     extra += want;
     pieces.push_back(std::move(piece));

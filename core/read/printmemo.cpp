@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/read/printmemo.h"
+
+#include <QByteArray>
+#include <QHash>
+
+#include <cstring>
+
+namespace printmemo {
+
+namespace {
+
+// Enough for every lens and value of a large library; past it the memo starts afresh.
+constexpr qsizetype kMaxAnswers = 4096;
+
+QByteArray keyOf(const std::vector<exif::RawTag>& tags, int question)
+{
+    QByteArray key;
+    key.append(char(question));
+    for (const exif::RawTag& tag : tags) {
+        const quint64 size = tag.size;
+        key.append(tag.key, qsizetype(std::strlen(tag.key) + 1));
+        key.append(reinterpret_cast<const char*>(&tag.type), sizeof tag.type);
+        key.append(char(tag.littleEndian));
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(reinterpret_cast<const char*>(tag.bytes), qsizetype(tag.size));
+    }
+    return key;
+}
+
+} // namespace
+
+QString remembered(const std::vector<exif::RawTag>& tags, int question,
+                   const std::function<QString()>& print)
+{
+    thread_local QHash<QByteArray, QString> answers;
+    const QByteArray key = keyOf(tags, question);
+    const auto found = answers.constFind(key);
+    if (found != answers.constEnd())
+        return found.value();
+    if (answers.size() >= kMaxAnswers)
+        answers.clear();
+    const QString answer = print();
+    answers.insert(key, answer);
+    return answer;
+}
+
+} // namespace printmemo
