@@ -253,8 +253,10 @@ void TestFastReader::takesOrDeclines_data()
         lines[at] = '\n';
     QTest::newRow("XMP rating, padding in lines, NULs at the end")
         << withXmp(whole, lines + "<?xpacket end=\"w\"?>" + QByteArray(3, '\0')) << int(Taken);
-    QTest::newRow("XMP rating, a NUL inside the padding")
-        << withXmp(whole, padded + QByteArray(1, '\0') + "  <?xpacket end='w'?>") << int(Declined);
+    QByteArray odd = padded;
+    odd[odd.size() - 5003] = '\v'; // no whitespace in XML
+    QTest::newRow("XMP rating, a control character inside the padding")
+        << withXmp(whole, odd + "<?xpacket end='w'?>") << int(Declined);
     QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
     QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
     QTest::newRow("padding after the start marker")

@@ -21,6 +21,26 @@ namespace fastread {
 
 namespace {
 
+// The length of the n bytes at p without their trailing whitespace (space, tab, CR, LF);
+// sixteen bytes at a time, as a packet's padding runs to tens of kilobytes.
+qsizetype spaceTrimmed(const char* p, qsizetype n)
+{
+    using Lanes = unsigned char __attribute__((vector_size(16)));
+    while (n >= 16) {
+        Lanes v;
+        std::memcpy(&v, p + n - 16, 16);
+        const auto space = (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n');
+        quint64 halves[2];
+        std::memcpy(halves, &space, 16);
+        if (halves[0] != ~quint64(0) || halves[1] != ~quint64(0))
+            break;
+        n -= 16;
+    }
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
+        --n;
+    return n;
+}
+
 // The packet up to its root's end where only whitespace and the closing xpacket
 // instruction follow: cameras pad their packets with tens of kilobytes of spaces, which an
 // XML parser reads a character at a time, and which add nothing to a well-formed packet.
@@ -29,18 +49,7 @@ QByteArray withoutPadding(const QByteArray& packet)
 {
     static const QByteArray root = "</x:xmpmeta>";
     QByteArrayView rest(packet);
-    const auto dropSpace = [&rest] {
-        static const char spaces[] = "        ";
-        while (!rest.isEmpty()) {
-            if (rest.size() >= 8 && std::memcmp(rest.data() + rest.size() - 8, spaces, 8) == 0)
-                rest.chop(8); // the padding's runs of spaces, a word at a time
-            else if (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r' ||
-                     rest.back() == '\n')
-                rest.chop(1);
-            else
-                break;
-        }
-    };
+    const auto dropSpace = [&rest] { rest.truncate(spaceTrimmed(rest.data(), rest.size())); };
     dropSpace();
     for (const char* close : {"<?xpacket end=\"w\"?>", "<?xpacket end='w'?>",
                               "<?xpacket end=\"r\"?>", "<?xpacket end='r'?>"}) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/lensrange.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -51,7 +52,9 @@ LensRange recordedLensRange(double from, double to, double atShort, double atLon
     return range;
 }
 
-LensRange lensRangeFromName(const QString& text)
+namespace {
+
+LensRange parsedLensRange(const QString& text)
 {
     static const QString number = QStringLiteral("(\\d+(?:[.,]\\d+)?)");
     static const QString span =
@@ -95,6 +98,23 @@ LensRange lensRangeFromName(const QString& text)
         return LensRange();
     }
     return recordedLensRange(from, to, atShort, atLong, LensRangeSource::Name, apertures);
+}
+
+} // namespace
+
+LensRange lensRangeFromName(const QString& text)
+{
+    // A library holds few lens names, and each is parsed by three expressions: kept per
+    // thread, up to a bound past which the memo starts afresh.
+    thread_local QHash<QString, LensRange> ranges;
+    const auto found = ranges.constFind(text);
+    if (found != ranges.constEnd())
+        return found.value();
+    if (ranges.size() >= 1024)
+        ranges.clear();
+    const LensRange range = parsedLensRange(text);
+    ranges.insert(text, range);
+    return range;
 }
 
 LensRange pictureLensRange(const LensRange& recorded, const LensRange& name)
