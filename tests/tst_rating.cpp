@@ -4,6 +4,7 @@
 
 #include "core/read/picturereading.h"
 #include "core/read/rating.h"
+#include "core/read/xmpscan.h"
 #include "core/walk/filecollector.h"
 #include "testdata/testpictures.h"
 #include "testsupport.h"
@@ -91,6 +92,8 @@ private slots:
     void fastReaderAndExiv2GiveTheSameEmbeddedRating_data();
     void fastReaderAndExiv2GiveTheSameEmbeddedRating();
     void ratedFolderCountsAsWorkedOutByHand();
+    void quickScanAgreesWithTheParser_data();
+    void quickScanAgreesWithTheParser();
 };
 
 void TestRating::valueRulesTakeMinusOneToFive_data()
@@ -333,3 +336,84 @@ void TestRating::ratedFolderCountsAsWorkedOutByHand()
 
 QTEST_GUILESS_MAIN(TestRating)
 #include "tst_rating.moc"
+
+void TestRating::quickScanAgreesWithTheParser_data()
+{
+    QTest::addColumn<QByteArray>("packet");
+    QTest::addColumn<bool>("quick"); // the packet as it stands is read by the quick scan
+    const QByteArray rdf = "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"";
+    QTest::newRow("camera, element")
+        << QByteArray("<?xpacket begin='\xef\xbb\xbf' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+                      "xmlns:x=\"adobe:ns:meta/\"><rdf:RDF " +
+                      rdf +
+                      "><rdf:Description rdf:about=\"\" "
+                      "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"><xmp:Rating>0</xmp:Rating>"
+                      "</rdf:Description></rdf:RDF></x:xmpmeta>  <?xpacket end='w'?>")
+        << true;
+    QTest::newRow("editor, attributes and nesting")
+        << QByteArray(
+               "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n <rdf:RDF " + rdf +
+               ">\n  <rdf:Description "
+               "rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'\n   xmlns:xmp='http://ns."
+               "adobe.com/xap/1.0/' xmp:Label='x' xmp:Rating='4'>\n   <dc:title><rdf:Alt><rdf:li "
+               "xml:lang='x-default'>Pier</rdf:li></rdf:Alt></dc:title>\n   <dc:subject><rdf:Bag/>"
+               "</dc:subject>\n  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>")
+        << true;
+    QTest::newRow("default namespace, prefix bound twice")
+        << QByteArray(
+               "<xmpmeta xmlns='adobe:ns:meta/'><r:RDF xmlns:r='http://www.w3.org/1999/02/22-rdf-"
+               "syntax-ns#'><r:Description xmlns:a='http://ns.adobe.com/xap/1.0/' xmlns:b='http://"
+               "ns.adobe.com/xap/1.0/' b:Rating='2'><Rating xmlns='http://ns.adobe.com/xap/1.0/'>3"
+               "</Rating></r:Description></r:RDF></xmpmeta>")
+        << true;
+    // One byte from a repeated attribute, and from "]]>" in text.
+    QTest::newRow("near misses")
+        << QByteArray(
+               "<rdf:RDF " + rdf +
+               "><rdf:Description xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+               "xmp:Rating='1' "
+               "xmp:Ratinx='2' ab='c'><xmp:Label>]]x</xmp:Label></rdf:Description></rdf:RDF>")
+        << true;
+    QTest::newRow("an entity, left to the parser")
+        << QByteArray("<rdf:RDF " + rdf +
+                      "><rdf:Description xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+                      "xmp:Rating='&#51;'/></rdf:RDF>")
+        << false;
+    QTest::newRow("a comment, left to the parser")
+        << QByteArray("<rdf:RDF " + rdf +
+                      "><!-- x --><rdf:Description xmlns:xmp='http://ns.adobe.com/xap/"
+                      "1.0/'><xmp:Rating>5</xmp:Rating></rdf:Description></rdf:RDF>")
+        << false;
+}
+
+// Wherever the quick scan answers, for the packet and each of its one-byte changes and
+// cuts, it answers as the full parser does.
+void TestRating::quickScanAgreesWithTheParser()
+{
+    QFETCH(QByteArray, packet);
+    QTEST(xmpscan::quickRating(packet).has_value(), "quick");
+    int answered = 0;
+    const auto agree = [&answered](const QByteArray& bytes) {
+        const std::optional<xmpscan::Rating> quick = xmpscan::quickRating(bytes);
+        if (!quick)
+            return true;
+        ++answered;
+        QString text;
+        bool present = false;
+        const bool parsed = xmpRatingTextParsed(bytes, &text, &present);
+        return parsed == quick->rdf && present == (quick->rdf && quick->present) &&
+               (!present || text == quick->text);
+    };
+    for (qsizetype at = 0; at < packet.size(); ++at) {
+        for (const char c : {'<', '>', '/', '"', '\'', ':', '=', ' ', 'x', '&', '\0', '\x80'}) {
+            QByteArray changed = packet;
+            changed[at] = c;
+            QVERIFY2(agree(changed), qPrintable(QStringLiteral("byte %1 set to %2: %3")
+                                                    .arg(at)
+                                                    .arg(int(c))
+                                                    .arg(QString::fromLatin1(changed))));
+        }
+        QVERIFY2(agree(packet.left(at)), qPrintable(QStringLiteral("cut at %1").arg(at)));
+    }
+    QVERIFY(answered > 0); // the quick path was exercised
+}

@@ -2,6 +2,7 @@
 #include "core/read/rating.h"
 
 #include "core/base/fsname.h"
+#include "core/read/xmpscan.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -87,8 +88,24 @@ RatingRead ratingFromText(const QString& text, bool present)
 bool xmpRatingText(const QByteArray& xmp, QString* text, bool* present)
 {
     *present = false;
+    if (const std::optional<xmpscan::Rating> quick = xmpscan::quickRating(xmp)) {
+        if (quick->rdf && quick->present) {
+            *text = quick->text;
+            *present = true;
+        }
+        return quick->rdf;
+    }
+    return xmpRatingTextParsed(xmp, text, present);
+}
+
+bool xmpRatingTextParsed(const QByteArray& xmp, QString* text, bool* present)
+{
+    *present = false;
     bool rdf = false;
-    QXmlStreamReader reader(xmp);
+    // One reader per thread: setting one up costs as much as parsing a camera's packet.
+    thread_local QXmlStreamReader reader;
+    reader.clear();
+    reader.addData(xmp);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;

@@ -39,6 +39,9 @@ RatingRead ratingFromText(const QString& text, bool present);
 // *present false when there is none. False when the bytes are no well-formed XMP.
 bool xmpRatingText(const QByteArray& xmp, QString* text, bool* present);
 
+// As xmpRatingText, always through the full XML parser: what its quick scan must match.
+bool xmpRatingTextParsed(const QByteArray& xmp, QString* text, bool* present);
+
 // Reads the rating a sidecar file gives, reading at most a few megabytes: one that cannot
 // be read, is empty, too big, or no XMP gives none, with a note naming it.
 RatingRead readSidecarRating(const QString& path);
