@@ -88,37 +88,19 @@ QByteArray withXmpRating(const QByteArray& picture, const QByteArray& body,
     return picture.isEmpty() ? packet : withXmp(picture, packet);
 }
 
-// The bytes of an Olympus maker note of the later layout after header, in little-endian
-// order, its offsets from its start: an IFD with the equipment entry 0x2010 of the type
-// pointing to an equipment IFD (lens type 0 1 0 0 0 0, "Olympus Zuiko Digital ED 50mm F2.0
-// Macro", held outside the entry), whose next pointer is next; with undefined data (type
-// 7), the same bytes. As decimal numbers for Exif.Photo.MakerNote.
-QString olympusNote(const QByteArray& header, quint16 type, quint32 next = 0)
+const char* const kLumix = "LUMIX G VARIO 45-150/F4.0-5.6";
+
+const QByteArray kOlympusHeader("OLYMPUS\0II\3\0", 12);
+const QByteArray kOmSystemHeader("OM SYSTEM\0\0\0II\4\0", 16);
+
+// A JPEG of the make with olympusNote's maker note (no ISO tag unless withIso).
+QByteArray olympusJpeg(const char* make, const QByteArray& header, quint16 type = 13,
+                       quint32 next = 0, bool withIso = true, bool circular = false)
 {
-    QByteArray note = header;
-    const auto add16 = [&note](quint16 v) { note.append(char(v & 0xff)).append(char(v >> 8)); };
-    const auto add32 = [&](quint32 v) {
-        add16(quint16(v & 0xffff));
-        add16(quint16(v >> 16));
-    };
-    const auto equipment = quint32(note.size() + 2 + 12 + 4);
-    add16(1);
-    add16(0x2010);
-    add16(type);
-    add32(type == 7 ? 18 : 1);
-    add32(equipment);
-    add32(0);
-    add16(1);
-    add16(0x0201);
-    add16(1);
-    add32(6);
-    add32(equipment + 2 + 12 + 4);
-    add32(next);
-    note.append(QByteArray("\0\0\1\0\0\0", 6));
-    QStringList numbers;
-    for (const char c : std::as_const(note))
-        numbers << QString::number(quint8(c));
-    return numbers.join(QLatin1Char(' '));
+    const QString key = QStringLiteral("Exif.Photo.MakerNote");
+    const QList<Tag> tags = withTag(typicalTags(QLatin1String(make), QStringLiteral("E-M5")), key,
+                                    Tag::textTag(key, olympusNote(header, type, next, circular)));
+    return jpeg(withIso ? tags : withoutTag(tags, QStringLiteral("Exif.Photo.ISOSpeedRatings")));
 }
 
 } // namespace
@@ -214,46 +196,30 @@ void TestFastReader::takesOrDeclines_data()
     QTest::newRow("Fuji maker note under another make")
         << jpeg(fujiBare(QStringLiteral("Leica"))) << int(Declined);
     // Olympus's and Panasonic's notes by their make and header; Exiv2 reads no other.
-    const auto olympus = [&](const char* make, const QString& note) {
-        return jpeg(withTag(typicalTags(QLatin1String(make), QStringLiteral("E-M5")), makerNote.key,
-                            Tag::textTag(makerNote.key, note)));
-    };
-    const QByteArray olympusHeader("OLYMPUS\0II\3\0", 12);
-    QTest::newRow("Olympus maker note")
-        << olympus("OLYMPUS IMAGING CORP.", olympusNote(olympusHeader, 13))
-        << int(TakenWhereMakersProven);
+    const char* olympus = "OLYMPUS IMAGING CORP.";
+    const char* omSystem = "OM Digital Solutions";
     QTest::newRow("Olympus maker note, its header in the other byte order")
-        << olympus("OLYMPUS IMAGING CORP.", olympusNote("OLYMPUS\0MM\0\3", 13)) << int(Declined);
+        << olympusJpeg(olympus, QByteArray("OLYMPUS\0MM\0\3", 12)) << int(Declined);
     QTest::newRow("Olympus maker note under another make")
-        << olympus("OM Digital Solutions", olympusNote(olympusHeader, 13)) << int(Declined);
-    QTest::newRow("OM System maker note")
-        << olympus("OM Digital Solutions", olympusNote(QByteArray("OM SYSTEM\0\0\0II\4\0", 16), 13))
-        << int(TakenWhereMakersProven);
+        << olympusJpeg(omSystem, kOlympusHeader) << int(Declined);
     QTest::newRow("OM System maker note under Olympus's make")
-        << olympus("OLYMPUS IMAGING CORP.",
-                   olympusNote(QByteArray("OM SYSTEM\0\0\0II\4\0", 16), 13))
-        << int(Declined);
+        << olympusJpeg(olympus, kOmSystemHeader) << int(Declined);
     // Exiv2 reads the equipment only as a directory, and none that follows it.
     QTest::newRow("Olympus maker note, equipment as data")
-        << olympus("OLYMPUS IMAGING CORP.", olympusNote(olympusHeader, 7))
-        << int(TakenWhereMakersProven);
+        << olympusJpeg(olympus, kOlympusHeader, 7) << int(TakenWhereMakersProven);
     QTest::newRow("Olympus maker note, equipment with a next directory")
-        << olympus("OLYMPUS IMAGING CORP.", olympusNote(olympusHeader, 4, 12)) << int(Declined);
+        << olympusJpeg(olympus, kOlympusHeader, 4, 12) << int(Declined);
+    // Exiv2 reads no directory twice: the note's own IFD is no equipment directory.
+    QTest::newRow("Olympus maker note, equipment in the note's own directory")
+        << olympusJpeg(olympus, kOlympusHeader, 13, 0, true, true) << int(Declined);
     // Its Minolta settings may hold an ISO for Exiv2's easy access; Panasonic's hold none.
     QTest::newRow("Olympus maker note, no ISO")
-        << jpeg(withoutTag(
-               withTag(typicalTags(QStringLiteral("OLYMPUS IMAGING CORP."), QStringLiteral("E-M5")),
-                       makerNote.key, Tag::textTag(makerNote.key, olympusNote(olympusHeader, 13))),
-               iso))
-        << int(Declined);
-    const QList<Tag> panasonic = typicalTags(QStringLiteral("Panasonic"), QStringLiteral("DMC-G1"))
-                                 << Tag::textTag(QStringLiteral("Exif.Panasonic.LensType"),
-                                                 QStringLiteral("LUMIX G VARIO 45-150/F4.0-5.6"));
+        << olympusJpeg(olympus, kOlympusHeader, 13, 0, false) << int(Declined);
     QTest::newRow("Panasonic maker note, no ISO")
-        << jpeg(withoutTag(panasonic, iso)) << int(TakenWhereMakersProven);
+        << jpeg(withoutTag(withMakerTag("Panasonic", "Exif.Panasonic.LensType", kLumix), iso))
+        << int(TakenWhereMakersProven);
     QTest::newRow("Olympus maker note, older layout")
-        << jpeg(typicalTags(QStringLiteral("OLYMPUS OPTICAL CO.,LTD"), QStringLiteral("C5050Z"))
-                << Tag::textTag(QStringLiteral("Exif.Olympus.Quality"), QStringLiteral("2")))
+        << jpeg(withMakerTag("OLYMPUS OPTICAL CO.,LTD", "Exif.Olympus.Quality", "2"))
         << int(TakenWhereMakersProven);
     // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
     // reads it: the lens type named from its range, or by its aperture too.
@@ -425,35 +391,19 @@ void TestFastReader::namesMakerNoteLenses_data()
     QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
     // Olympus's equipment directory, its offsets from the note's start; Panasonic's lens
     // text, its offset from the TIFF header.
-    const auto olympus = [](const char* make, const QString& note) {
-        const QString key = QStringLiteral("Exif.Photo.MakerNote");
-        return jpeg(withTag(typicalTags(QLatin1String(make), QStringLiteral("E-M5")), key,
-                            Tag::textTag(key, note)));
-    };
     const QString zuiko = QStringLiteral("Olympus Zuiko Digital ED 50mm F2.0 Macro");
-    QTest::newRow("Olympus") << olympus("OLYMPUS IMAGING CORP.",
-                                        olympusNote(QByteArray("OLYMPUS\0II\3\0", 12), 13))
-                             << zuiko;
+    QTest::newRow("Olympus") << olympusJpeg("OLYMPUS IMAGING CORP.", kOlympusHeader) << zuiko;
     QTest::newRow("Olympus, equipment of a long type")
-        << olympus("OLYMPUS CORPORATION", olympusNote(QByteArray("OLYMPUS\0II\3\0", 12), 4))
-        << zuiko;
-    QTest::newRow("OM System") << olympus("OM Digital Solutions",
-                                          olympusNote(QByteArray("OM SYSTEM\0\0\0II\4\0", 16), 13))
-                               << zuiko;
+        << olympusJpeg("OLYMPUS CORPORATION", kOlympusHeader, 4) << zuiko;
+    QTest::newRow("OM System") << olympusJpeg("OM Digital Solutions", kOmSystemHeader) << zuiko;
     QTest::newRow("Olympus, equipment as data")
-        << olympus("OLYMPUS IMAGING CORP.", olympusNote(QByteArray("OLYMPUS\0II\3\0", 12), 7))
-        << QStringLiteral("Unknown");
+        << olympusJpeg("OLYMPUS IMAGING CORP.", kOlympusHeader, 7) << QStringLiteral("Unknown");
     // Exiv2 writes OM System's header, which it reads under that make only.
     QTest::newRow("OM System, written by Exiv2")
-        << jpeg(typicalTags(QStringLiteral("OM Digital Solutions"), QStringLiteral("OM-1"))
-                << Tag::textTag(QStringLiteral("Exif.OlympusEq.LensType"),
-                                QStringLiteral("0 0 1 0 0 0")))
+        << jpeg(withMakerTag("OM Digital Solutions", "Exif.OlympusEq.LensType", "0 0 1 0 0 0"))
         << zuiko;
-    QTest::newRow("Panasonic")
-        << jpeg(typicalTags(QStringLiteral("Panasonic"), QStringLiteral("DMC-G1"))
-                << Tag::textTag(QStringLiteral("Exif.Panasonic.LensType"),
-                                QStringLiteral("LUMIX G VARIO 45-150/F4.0-5.6")))
-        << QStringLiteral("LUMIX G VARIO 45-150/F4.0-5.6");
+    QTest::newRow("Panasonic") << jpeg(withMakerTag("Panasonic", "Exif.Panasonic.LensType", kLumix))
+                               << QString::fromLatin1(kLumix);
 }
 
 void TestFastReader::namesMakerNoteLenses()
