@@ -59,20 +59,22 @@ private:
 
 enum Group
 {
-    Image,     // IFD0
-    Photo,     // the Exif IFD
-    Canon,     // Canon's maker note
-    CanonCs,   // its camera settings, each element an entry of type 3
-    CanonSi,   // its shot information, the same way
-    Nikon3,    // Nikon's maker note of its third layout
-    NikonLd1,  // its lens data of version 0100, each byte an entry of type 1
-    NikonLd2,  // the same of versions 0101 to 0203
-    NikonLd3,  // the same of version 0204
-    Pentax,    // Pentax's maker note
-    Sony1,     // Sony's maker note with its "SONY DSC" header
-    Sony2,     // and without
-    OlympusEq, // the equipment directory of Olympus's (and OM System's) later maker note
-    Panasonic, // Panasonic's maker note
+    Image,    // IFD0
+    Photo,    // the Exif IFD
+    Canon,    // Canon's maker note
+    CanonCs,  // its camera settings, each element an entry of type 3
+    CanonSi,  // its shot information, the same way
+    Nikon3,   // Nikon's maker note of its third layout
+    NikonLd1, // its lens data of version 0100, each byte an entry of type 1
+    NikonLd2, // the same of versions 0101 to 0203
+    NikonLd3, // the same of version 0204
+    Pentax,   // Pentax's maker note
+    Sony1,    // Sony's maker note with its "SONY DSC" header
+    Sony2,    // and without
+    // the equipment directory of Olympus's (and OM System's) later maker note
+    OlympusEq,
+    // Panasonic's maker note
+    Panasonic,
     kGroups
 };
 
@@ -118,14 +120,15 @@ struct Found
 {
     std::vector<Entry> entries[kGroups];
     bool makerNotes = false;
-    int noteSources = 0;        // the maker notes Exiv2 may decode
-    bool canonNote = false;     // the Exif IFD's maker note was read as Exiv2 reads Canon's
-    bool nikonNote = false;     // the same for Nikon's third layout
-    bool fujifilmNote = false;  // the Exif IFD's maker note is Fujifilm's, by the make
-    bool pentaxNote = false;    // the Exif IFD's maker note was read as Exiv2 reads Pentax's
-    bool sonyNote = false;      // the same for Sony's
-    bool olympusNote = false;   // the same for Olympus's and OM System's
-    bool panasonicNote = false; // the same for Panasonic's
+    int noteSources = 0;       // the maker notes Exiv2 may decode
+    bool canonNote = false;    // the Exif IFD's maker note was read as Exiv2 reads Canon's
+    bool nikonNote = false;    // the same for Nikon's third layout
+    bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
+    bool pentaxNote = false;   // the Exif IFD's maker note was read as Exiv2 reads Pentax's
+    bool sonyNote = false;     // the same for Sony's
+    bool olympusNote = false;  // the same for Olympus's and OM System's
+    // the same for Panasonic's
+    bool panasonicNote = false;
 
     // Counts a maker note where there is one.
     void addNote(bool present)
