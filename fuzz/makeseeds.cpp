@@ -72,6 +72,21 @@ bool writePictureSeeds(const QString& dir)
          withTag(typicalTags(QStringLiteral("SONY"), QStringLiteral("DSLR-A700")),
                  QStringLiteral("Exif.Sony2.LensID"),
                  Tag::textTag(QStringLiteral("Exif.Sony2.LensID"), QStringLiteral("2")))},
+        // Olympus's, in its later layout with the equipment directory and in its older one;
+        // OM System's as Exiv2 writes it; Panasonic's lens text.
+        {"olympus-note",
+         withTag(typicalTags(QStringLiteral("OLYMPUS IMAGING CORP."), QStringLiteral("E-M5")),
+                 QStringLiteral("Exif.Photo.MakerNote"),
+                 Tag::textTag(QStringLiteral("Exif.Photo.MakerNote"),
+                              olympusNote(QByteArray("OLYMPUS\0II\3\0", 12), 13)))},
+        {"olympus-old-note", withMakerTag("OLYMPUS OPTICAL CO.,LTD", "Exif.Olympus.Quality", "2")},
+        {"om-system-note",
+         withMakerTag("OM Digital Solutions", "Exif.OlympusEq.LensType", "0 0 1 0 0 0")
+             << Tag::textTag(QStringLiteral("Exif.OlympusEq.MinFocalLength"), QStringLiteral("12"))
+             << Tag::textTag(QStringLiteral("Exif.OlympusEq.MaxFocalLength"),
+                             QStringLiteral("40"))},
+        {"panasonic-note",
+         withMakerTag("Panasonic", "Exif.Panasonic.LensType", "LUMIX G VARIO 45-150/F4.0-5.6")},
         // Fujifilm's, with a lens model for the other tables.
         {"fujifilm-note",
          withTag(typicalTags(QStringLiteral("FUJIFILM"), QStringLiteral("X-T2")),

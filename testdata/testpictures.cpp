@@ -103,6 +103,50 @@ QList<Tag> withNikonNote(QList<Tag> tags, const QString& version, const QList<in
     return tags;
 }
 
+QList<Tag> withMakerTag(const char* make, const char* key, const char* text)
+{
+    return typicalTags(QLatin1String(make), QStringLiteral("M"))
+           << Tag::textTag(QLatin1String(key), QLatin1String(text));
+}
+
+QString olympusNote(const QByteArray& header, quint16 type, quint32 next, bool circular)
+{
+    QByteArray note = header;
+    const auto add16 = [&note](quint16 v) { note.append(char(v & 0xff)).append(char(v >> 8)); };
+    const auto add32 = [&](quint32 v) {
+        add16(quint16(v & 0xffff));
+        add16(quint16(v >> 16));
+    };
+    const auto ifd = quint32(note.size());
+    const quint16 entries = circular ? 2 : 1;
+    const quint32 after = ifd + 2 + 12 * entries + 4;
+    const quint32 lens = circular ? after : after + 2 + 12 + 4;
+    const auto lensEntry = [&] {
+        add16(0x0201);
+        add16(1);
+        add32(6);
+        add32(lens);
+    };
+    add16(entries);
+    if (circular)
+        lensEntry();
+    add16(0x2010);
+    add16(type);
+    add32(type == 7 ? 18 : 1);
+    add32(circular ? ifd : after);
+    add32(0);
+    if (!circular) {
+        add16(1);
+        lensEntry();
+        add32(next);
+    }
+    note.append(QByteArray("\0\0\1\0\0\0", 6));
+    QStringList numbers;
+    for (const char c : std::as_const(note))
+        numbers << QString::number(quint8(c));
+    return numbers.join(QLatin1Char(' '));
+}
+
 QList<Tag> withoutTag(QList<Tag> tags, const QString& key)
 {
     for (int i = tags.size() - 1; i >= 0; --i) {

@@ -5,6 +5,7 @@
 // Writes small pictures with chosen Exif tags through Exiv2, for the tests, the
 // benchmark and the sample folder.
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -57,6 +58,18 @@ QList<Tag> withCanonNote(QList<Tag> tags, int lensType, int shortest, int longes
 QList<Tag> withNikonNote(QList<Tag> tags, const QString& version, const QList<int>& lens,
                          int lensType = 0, const QString& serial = QString(),
                          quint32 shutterCount = 0);
+
+// The bytes of an Olympus maker note of the later layout after header, in little-endian
+// order, its offsets from its start: an IFD with the equipment entry 0x2010 of the type
+// pointing to an equipment IFD (lens type 0 1 0 0 0 0, "Olympus Zuiko Digital ED 50mm F2.0
+// Macro", held outside the entry), whose next pointer is next; with undefined data (type
+// 7), the same bytes. Where circular, the entry points to the note's own IFD, which holds
+// that lens type. As decimal numbers, the text of Exif.Photo.MakerNote.
+QString olympusNote(const QByteArray& header, quint16 type, quint32 next = 0,
+                    bool circular = false);
+
+// typicalTags of the make (model "M") with one maker-note tag added, as text.
+QList<Tag> withMakerTag(const char* make, const char* key, const char* text);
 
 // The tags of typicalTags, with key's tag replaced by tag (or removed when tag's key is empty).
 QList<Tag> withTag(QList<Tag> tags, const QString& key, const Tag& tag);

@@ -88,6 +88,21 @@ QByteArray withXmpRating(const QByteArray& picture, const QByteArray& body,
     return picture.isEmpty() ? packet : withXmp(picture, packet);
 }
 
+const char* const kLumix = "LUMIX G VARIO 45-150/F4.0-5.6";
+
+const QByteArray kOlympusHeader("OLYMPUS\0II\3\0", 12);
+const QByteArray kOmSystemHeader("OM SYSTEM\0\0\0II\4\0", 16);
+
+// A JPEG of the make with olympusNote's maker note (no ISO tag unless withIso).
+QByteArray olympusJpeg(const char* make, const QByteArray& header, quint16 type = 13,
+                       quint32 next = 0, bool withIso = true, bool circular = false)
+{
+    const QString key = QStringLiteral("Exif.Photo.MakerNote");
+    const QList<Tag> tags = withTag(typicalTags(QLatin1String(make), QStringLiteral("E-M5")), key,
+                                    Tag::textTag(key, olympusNote(header, type, next, circular)));
+    return jpeg(withIso ? tags : withoutTag(tags, QStringLiteral("Exif.Photo.ISOSpeedRatings")));
+}
+
 } // namespace
 
 void TestFastReader::takesOrDeclines_data()
@@ -180,6 +195,32 @@ void TestFastReader::takesOrDeclines_data()
         << jpeg(fujiBare(QStringLiteral("FUJIFILM"))) << int(TakenWhereMakersProven);
     QTest::newRow("Fuji maker note under another make")
         << jpeg(fujiBare(QStringLiteral("Leica"))) << int(Declined);
+    // Olympus's and Panasonic's notes by their make and header; Exiv2 reads no other.
+    const char* olympus = "OLYMPUS IMAGING CORP.";
+    const char* omSystem = "OM Digital Solutions";
+    QTest::newRow("Olympus maker note, its header in the other byte order")
+        << olympusJpeg(olympus, QByteArray("OLYMPUS\0MM\0\3", 12)) << int(Declined);
+    QTest::newRow("Olympus maker note under another make")
+        << olympusJpeg(omSystem, kOlympusHeader) << int(Declined);
+    QTest::newRow("OM System maker note under Olympus's make")
+        << olympusJpeg(olympus, kOmSystemHeader) << int(Declined);
+    // Exiv2 reads the equipment only as a directory, and none that follows it.
+    QTest::newRow("Olympus maker note, equipment as data")
+        << olympusJpeg(olympus, kOlympusHeader, 7) << int(TakenWhereMakersProven);
+    QTest::newRow("Olympus maker note, equipment with a next directory")
+        << olympusJpeg(olympus, kOlympusHeader, 4, 12) << int(Declined);
+    // Exiv2 reads no directory twice: the note's own IFD is no equipment directory.
+    QTest::newRow("Olympus maker note, equipment in the note's own directory")
+        << olympusJpeg(olympus, kOlympusHeader, 13, 0, true, true) << int(Declined);
+    // Its Minolta settings may hold an ISO for Exiv2's easy access; Panasonic's hold none.
+    QTest::newRow("Olympus maker note, no ISO")
+        << olympusJpeg(olympus, kOlympusHeader, 13, 0, false) << int(Declined);
+    QTest::newRow("Panasonic maker note, no ISO")
+        << jpeg(withoutTag(withMakerTag("Panasonic", "Exif.Panasonic.LensType", kLumix), iso))
+        << int(TakenWhereMakersProven);
+    QTest::newRow("Olympus maker note, older layout")
+        << jpeg(withMakerTag("OLYMPUS OPTICAL CO.,LTD", "Exif.Olympus.Quality", "2"))
+        << int(TakenWhereMakersProven);
     // Canon's maker note is read for the lens, the ISO and the focal length, as Exiv2
     // reads it: the lens type named from its range, or by its aperture too.
     const QList<Tag> canon = withCanonNote(typical, 1, 50, 50);
@@ -350,6 +391,21 @@ void TestFastReader::namesMakerNoteLenses_data()
     QTest::newRow("Sony, with its header")
         << sonyLens("Exif.Sony1.LensID", "2") << QStringLiteral("Minolta AF 28-70mm F2.8 G");
     QTest::newRow("Nikon, unknown version") << jpeg(withNikonNote(nikon, "0300", fifty)) << range;
+    // Olympus's equipment directory, its offsets from the note's start; Panasonic's lens
+    // text, its offset from the TIFF header.
+    const QString zuiko = QStringLiteral("Olympus Zuiko Digital ED 50mm F2.0 Macro");
+    QTest::newRow("Olympus") << olympusJpeg("OLYMPUS IMAGING CORP.", kOlympusHeader) << zuiko;
+    QTest::newRow("Olympus, equipment of a long type")
+        << olympusJpeg("OLYMPUS CORPORATION", kOlympusHeader, 4) << zuiko;
+    QTest::newRow("OM System") << olympusJpeg("OM Digital Solutions", kOmSystemHeader) << zuiko;
+    QTest::newRow("Olympus, equipment as data")
+        << olympusJpeg("OLYMPUS IMAGING CORP.", kOlympusHeader, 7) << QStringLiteral("Unknown");
+    // Exiv2 writes OM System's header, which it reads under that make only.
+    QTest::newRow("OM System, written by Exiv2")
+        << jpeg(withMakerTag("OM Digital Solutions", "Exif.OlympusEq.LensType", "0 0 1 0 0 0"))
+        << zuiko;
+    QTest::newRow("Panasonic") << jpeg(withMakerTag("Panasonic", "Exif.Panasonic.LensType", kLumix))
+                               << QString::fromLatin1(kLumix);
 }
 
 void TestFastReader::namesMakerNoteLenses()

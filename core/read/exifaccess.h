@@ -147,11 +147,14 @@ QString makerNoteLens(const std::vector<RawTag>& tags);
 
 // The keys makerNoteLens reads where the maker note is Canon's.
 const std::vector<const char*>& canonLensKeys();
-// The same where the maker note is Nikon's (third layout), or Fujifilm's.
+// The same where the maker note is Nikon's (third layout), Fujifilm's, Pentax's, Sony's,
+// Olympus's or Panasonic's.
 const std::vector<const char*>& nikonLensKeys();
 const std::vector<const char*>& fujifilmLensKeys();
 const std::vector<const char*>& pentaxLensKeys();
 const std::vector<const char*>& sonyLensKeys();
+const std::vector<const char*>& olympusLensKeys();
+const std::vector<const char*>& panasonicLensKeys();
 
 // Whether the fast reader's rules for the maker notes of others than Canon are proven
 // against this Exiv2's tables.

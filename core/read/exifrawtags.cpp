@@ -49,6 +49,18 @@ const std::vector<const char*>& sonyLensKeys()
     return keys;
 }
 
+const std::vector<const char*>& olympusLensKeys()
+{
+    static const std::vector<const char*> keys = listOf(exiv2compat::kOlympusLensKeys);
+    return keys;
+}
+
+const std::vector<const char*>& panasonicLensKeys()
+{
+    static const std::vector<const char*> keys = listOf(exiv2compat::kPanasonicLensKeys);
+    return keys;
+}
+
 bool otherMakerNotesProven()
 {
     return exiv2compat::kOtherMakerNotesProven;

@@ -163,6 +163,11 @@ constexpr const char* kSonyLensKeys[] = {"Exif.Image.Model",
                                          "Exif.Sony1.LensID",
                                          "Exif.Sony2.LensID"};
 
+// The same for Olympus's (the equipment directory's lens type, printed from its value
+// alone) and Panasonic's (the lens type's text).
+constexpr const char* kOlympusLensKeys[] = {"Exif.Photo.LensModel", "Exif.OlympusEq.LensType"};
+constexpr const char* kPanasonicLensKeys[] = {"Exif.Photo.LensModel", "Exif.Panasonic.LensType"};
+
 // Where the maker note is Fujifilm's: Exiv2's lens lookup holds none of its tags.
 constexpr const char* kFujifilmLensKeys[] = {"Exif.Photo.LensModel"};
 

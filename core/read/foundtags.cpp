@@ -93,6 +93,14 @@ constexpr Key kKeys[] = {
     // Sony's lens ID, in either layout.
     {"Exif.Sony1.LensID", Sony1, 0xb027},
     {"Exif.Sony2.LensID", Sony2, 0xb027},
+    // Olympus's equipment directory: the lens type, its range and largest apertures.
+    {"Exif.OlympusEq.LensType", OlympusEq, 0x0201},
+    {"Exif.OlympusEq.MaxApertureAtMinFocal", OlympusEq, 0x0205},
+    {"Exif.OlympusEq.MaxApertureAtMaxFocal", OlympusEq, 0x0206},
+    {"Exif.OlympusEq.MinFocalLength", OlympusEq, 0x0207},
+    {"Exif.OlympusEq.MaxFocalLength", OlympusEq, 0x0208},
+    // Panasonic's lens name.
+    {"Exif.Panasonic.LensType", Panasonic, 0x0051},
 };
 
 // The maker note whose tags were read, by the groups and key prefix of its maker; null
@@ -125,6 +133,16 @@ const NoteKind* noteRead(const Found& found)
         return &pentax;
     if (found.onlySonyNote())
         return &sony;
+    // Olympus's notes may hold Minolta's settings, whose ISO and focal length Exiv2 reads.
+    static const NoteKind olympus{OlympusEq, OlympusEq, "Exif.Olympus", &exif::olympusLensKeys,
+                                  true};
+    if (found.onlyOlympusNote())
+        return &olympus;
+    // Panasonic's tags are in none of the easy-access lists.
+    static const NoteKind panasonic{Panasonic, Panasonic, "Exif.Panasonic",
+                                    &exif::panasonicLensKeys, false};
+    if (found.onlyPanasonicNote())
+        return &panasonic;
     return found.onlyFujifilmNote() ? &fujifilm : nullptr;
 }
 

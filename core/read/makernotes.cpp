@@ -144,11 +144,6 @@ void nikonCipher(unsigned char* data, qint64 size, quint32 shutterCount, quint32
     }
 }
 
-namespace {
-
-// The entries of tags (the first of each) in the maker note's IFD at ifdOffset, its offsets
-// counted from base (both from the TIFF header) in the byte order, as Exiv2 reads them;
-// false where Exiv2 may read them otherwise.
 bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
                  const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
                  const std::vector<qint64>& directories, std::initializer_list<quint16> tags,
@@ -177,8 +172,6 @@ bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
     }
     return true;
 }
-
-} // namespace
 
 void readNikonNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                    const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,

@@ -342,6 +342,8 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
         readNikonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readPentaxNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readSonyNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readOlympusNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
+        readPanasonicNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         // Exiv2 reads it as Fujifilm's, or not at all, by the make alone.
         found->fujifilmNote = makeStartsWith(bytes, ifd, "FUJI");
     }

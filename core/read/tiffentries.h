@@ -14,6 +14,7 @@
 
 #include <bitset>
 #include <deque>
+#include <initializer_list>
 #include <vector>
 
 namespace fastread {
@@ -70,6 +71,10 @@ enum Group
     Pentax,   // Pentax's maker note
     Sony1,    // Sony's maker note with its "SONY DSC" header
     Sony2,    // and without
+    // the equipment directory of Olympus's (and OM System's) later maker note
+    OlympusEq,
+    // Panasonic's maker note
+    Panasonic,
     kGroups
 };
 
@@ -121,6 +126,9 @@ struct Found
     bool fujifilmNote = false; // the Exif IFD's maker note is Fujifilm's, by the make
     bool pentaxNote = false;   // the Exif IFD's maker note was read as Exiv2 reads Pentax's
     bool sonyNote = false;     // the same for Sony's
+    bool olympusNote = false;  // the same for Olympus's and OM System's
+    // the same for Panasonic's
+    bool panasonicNote = false;
 
     // Counts a maker note where there is one.
     void addNote(bool present)
@@ -138,6 +146,10 @@ struct Found
     bool onlyPentaxNote() const { return pentaxNote && noteSources == 1; }
     // Whether Exiv2 decodes no maker note but Sony's, read into Sony1 or Sony2.
     bool onlySonyNote() const { return sonyNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Olympus's, its equipment read into OlympusEq.
+    bool onlyOlympusNote() const { return olympusNote && noteSources == 1; }
+    // Whether Exiv2 decodes no maker note but Panasonic's, read into Panasonic.
+    bool onlyPanasonicNote() const { return panasonicNote && noteSources == 1; }
     // The embedded XMP's rating where the reader could prove it; see takeXmpRating.
     QString xmpRating;
     bool xmpRatingFound = false;
@@ -196,6 +208,25 @@ void readPentaxNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
 void readSonyNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
                   const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
                   Found* found);
+
+// The same for Olympus's and OM System's maker note: the lens type and range of its
+// equipment directory, where the note has one.
+void readOlympusNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                     const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                     Found* found);
+
+// The same for Panasonic's maker note: its lens type.
+void readPanasonicNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
+                       const std::vector<Entry>& exifIfd, const std::vector<qint64>& directories,
+                       Found* found);
+
+// The entries of tags (the first of each) in a maker note's IFD at ifdOffset, its offsets
+// counted from base (both from the TIFF header) in the byte order, as Exiv2 reads them, all
+// its entries into all; false where Exiv2 may read them otherwise.
+bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
+                 const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
+                 const std::vector<qint64>& directories, std::initializer_list<quint16> tags,
+                 std::vector<Entry>* all, std::vector<Entry>* kept);
 
 // The Canon maker note of a CR3's CMT3 box, whose TIFF header tiff is; declines where it
 // cannot read it as Exiv2 does.
