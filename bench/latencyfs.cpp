@@ -3,13 +3,15 @@
 // request wait a set time first, as each request to a share waits for the network.
 //
 //   bench-latencyfs SOURCE MOUNTPOINT [--latency-us=N] [--inode-offset=N] [--log=FILE]
-//                   [FUSE options]
+//                   [--trace=FILE] [FUSE options]
 //
 // --latency-us (default 1000) is the wait per request; --inode-offset adds N to every
 // inode number, as a share mounted again without stable inode numbers gives other ones;
 // --log appends to FILE (an absolute path), when the share is unmounted, how many requests
 // of each kind it answered (by-path: the lookups and the attributes asked without a
-// handle) and the most that were in flight at once.
+// handle) and the most that were in flight at once; --trace writes to FILE, when the
+// share is unmounted, a line per request: its start and end (microseconds of the
+// monotonic clock), its kind and its path, to see where a run waits.
 // Unmount with fusermount3 -u MOUNTPOINT.
 
 #define FUSE_USE_VERSION 31
@@ -18,12 +20,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -38,6 +43,7 @@ struct Options
     unsigned latencyUs = 1000;
     unsigned long inodeOffset = 0;
     char* log = nullptr;
+    char* trace = nullptr;
 };
 
 Options options;
@@ -46,6 +52,7 @@ const fuse_opt kOptionSpec[] = {
     {"--latency-us=%u", offsetof(Options, latencyUs), 0},
     {"--inode-offset=%lu", offsetof(Options, inodeOffset), 0},
     {"--log=%s", offsetof(Options, log), 0},
+    {"--trace=%s", offsetof(Options, trace), 0},
     FUSE_OPT_END,
 };
 
@@ -80,6 +87,25 @@ struct Counts
 
 Counts counts;
 
+// CLOCK_MONOTONIC, as a run's own timestamps can give it.
+long long now()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Traced
+{
+    long long start;
+    long long end;
+    Kind kind;
+    std::string path;
+};
+
+std::mutex traceMutex;
+std::vector<Traced> traced;
+
 void raise(std::atomic<int>& most, int now)
 {
     int seen = most.load();
@@ -91,7 +117,8 @@ void raise(std::atomic<int>& most, int now)
 class Request
 {
 public:
-    explicit Request(Kind kind) : byPath(kind == kByPath)
+    explicit Request(Kind kind, const char* path = "")
+        : kind(kind), path(options.trace && path ? path : ""), start(now()), byPath(kind == kByPath)
     {
         counts.requests[kind]++;
         raise(counts.mostInFlight, ++counts.inFlight);
@@ -105,11 +132,19 @@ public:
         --counts.inFlight;
         if (byPath)
             --counts.byPathInFlight;
+        if (options.trace) {
+            const long long end = now();
+            const std::lock_guard<std::mutex> lock(traceMutex);
+            traced.push_back({start, end, kind, path});
+        }
     }
     Request(const Request&) = delete;
     Request& operator=(const Request&) = delete;
 
 private:
+    const Kind kind;
+    const char* const path;
+    const long long start;
     const bool byPath;
 };
 
@@ -124,6 +159,18 @@ void writeLog()
         std::fprintf(file, "%s=%ld ", kKindNames[kind], counts.requests[kind].load());
     std::fprintf(file, "most-in-flight=%d most-by-path-in-flight=%d\n", counts.mostInFlight.load(),
                  counts.mostByPathInFlight.load());
+    std::fclose(file);
+}
+
+void writeTrace()
+{
+    if (!options.trace)
+        return;
+    FILE* file = std::fopen(options.trace, "w");
+    if (!file)
+        return;
+    for (const Traced& t : traced)
+        std::fprintf(file, "%lld %lld %s %s\n", t.start, t.end, kKindNames[t.kind], t.path.c_str());
     std::fclose(file);
 }
 
@@ -164,7 +211,7 @@ void* init(fuse_conn_info* connection, fuse_config* config)
 int getattr(const char* path, struct stat* st, fuse_file_info* fi)
 {
     // The library asks here for a lookup too: a path without a handle, mostly a lookup.
-    const Request request(fi ? kByHandle : kByPath);
+    const Request request(fi ? kByHandle : kByPath, path);
     const int result = fi ? ::fstat(int(fi->fh), st) : ::lstat(real(path).c_str(), st);
     if (result != 0)
         return -errno;
@@ -174,7 +221,7 @@ int getattr(const char* path, struct stat* st, fuse_file_info* fi)
 
 int readlink(const char* path, char* buffer, size_t size)
 {
-    const Request request(kReadlink);
+    const Request request(kReadlink, path);
     const ssize_t length = ::readlink(real(path).c_str(), buffer, size - 1);
     if (length < 0)
         return -errno;
@@ -184,7 +231,7 @@ int readlink(const char* path, char* buffer, size_t size)
 
 int opendir(const char* path, fuse_file_info* fi)
 {
-    const Request request(kOpendir);
+    const Request request(kOpendir, path);
     DIR* dir = ::opendir(real(path).c_str());
     if (!dir)
         return -errno;
@@ -192,7 +239,7 @@ int opendir(const char* path, fuse_file_info* fi)
     return 0;
 }
 
-int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info* fi,
+int readdir(const char* path, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_file_info* fi,
             fuse_readdir_flags flags)
 {
     // With each entry's attributes, as network file systems list a folder: a file just
@@ -207,7 +254,7 @@ int readdir(const char*, void* buffer, fuse_fill_dir_t fill, off_t offset, fuse_
     // where it ends in its last reply.
     if (!entry && offset != 0)
         return 0;
-    const Request request(plus ? kReaddirPlus : kReaddir);
+    const Request request(plus ? kReaddirPlus : kReaddir, path);
     for (; entry; entry = ::readdir(dir)) {
         struct stat st;
         std::memset(&st, 0, sizeof st);
@@ -232,7 +279,7 @@ int releasedir(const char*, fuse_file_info* fi)
 
 int open(const char* path, fuse_file_info* fi)
 {
-    const Request request(kOpen);
+    const Request request(kOpen, path);
     if ((fi->flags & O_ACCMODE) != O_RDONLY)
         return -EROFS;
     const int fd = ::open(real(path).c_str(), fi->flags & ~O_NONBLOCK);
@@ -242,9 +289,9 @@ int open(const char* path, fuse_file_info* fi)
     return 0;
 }
 
-int read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
+int read(const char* path, char* buffer, size_t size, off_t offset, fuse_file_info* fi)
 {
-    const Request request(kRead);
+    const Request request(kRead, path);
     const ssize_t got = ::pread(int(fi->fh), buffer, size, offset);
     return got < 0 ? -errno : int(got);
 }
@@ -262,9 +309,9 @@ int release(const char*, fuse_file_info* fi)
     return 0;
 }
 
-int statfs(const char*, struct statvfs* st)
+int statfs(const char* path, struct statvfs* st)
 {
-    const Request request(kStatfs);
+    const Request request(kStatfs, path);
     return ::statvfs(options.source, st) == 0 ? 0 : -errno;
 }
 
@@ -276,7 +323,7 @@ int main(int argc, char** argv)
     if (argc < 3 || argv[1][0] == '-') {
         std::fprintf(stderr,
                      "usage: %s SOURCE MOUNTPOINT [--latency-us=N] [--inode-offset=N] "
-                     "[FUSE options]\n",
+                     "[--log=FILE] [--trace=FILE] [FUSE options]\n",
                      argv[0]);
         return 2;
     }
@@ -306,6 +353,7 @@ int main(int argc, char** argv)
     ops.statfs = statfs;
     const int status = fuse_main(args.argc, args.argv, &ops, nullptr);
     writeLog();
+    writeTrace();
     fuse_opt_free_args(&args);
     return status;
 }

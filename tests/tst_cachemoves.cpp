@@ -148,28 +148,37 @@ void TestCacheMoves::entriesFollowTheirFiles_data()
     QTest::addColumn<QString>("hits");      // of the run after the change
     QTest::addColumn<qint64>("oldEntries"); // below the first folder, after that run
     QTest::addColumn<qint64>("newEntries"); // below the folder analysed then
+    // Of a later run that trusts inode numbers: "000" where the entries kept the old ones.
+    QTest::addColumn<QString>("trustedAfter");
     // The TIFF is not listed after the change: its entry goes where its folder goes.
     QTest::newRow("moved: found, moved along, the old folder pruned")
-        << "move" << true << "111" << qint64(0) << qint64(4);
+        << "move" << true << "111" << qint64(0) << qint64(4) << QString("111");
     QTest::newRow("copied: found, copied, the old entries kept")
-        << "copy" << true << "111" << qint64(4) << qint64(4);
+        << "copy" << true << "111" << qint64(4) << qint64(4) << QString("111");
     QTest::newRow("copied, then the copy moved on: found")
-        << "copy and move" << true << "111" << qint64(4) << qint64(4);
+        << "copy and move" << true << "111" << qint64(4) << qint64(4) << QString("111");
     QTest::newRow("mounted again with other inodes, network file system")
-        << "renumber" << false << "111" << qint64(4) << qint64(4);
+        << "renumber" << false << "111" << qint64(4) << qint64(4) << QString("111");
     QTest::newRow("other inodes on a local file system: read again")
-        << "renumber" << true << "000" << qint64(4) << qint64(4);
+        << "renumber" << true << "000" << qint64(4) << qint64(4) << QString("111");
+    // A new mount of a share gives other inode numbers and keeps the change times: the
+    // entries stand as they are, not rewritten at each mount.
+    QTest::newRow("inode numbers alone differ, network file system: found, not rewritten")
+        << "number entries" << false << "111" << qint64(4) << qint64(4) << QString("000");
+    QTest::newRow("inode numbers alone differ on a local file system: read again")
+        << "number entries" << true << "000" << qint64(4) << qint64(4) << QString("111");
     // A folder with a file that differs is not trusted, its other files neither (they may
     // be another camera's of the same names); the other folder is.
     QTest::newRow("moved, then a time changed by a nanosecond")
-        << "move and touch" << true << "100" << qint64(0) << qint64(4);
+        << "move and touch" << true << "100" << qint64(0) << qint64(4) << QString("111");
     QTest::newRow("another tree of the same names and sizes, one time the same")
-        << "other tree" << true << "000" << qint64(4) << qint64(3);
+        << "other tree" << true << "000" << qint64(4) << qint64(3) << QString("111");
     // The first folder gone from a file system that is there, or with its disk not mounted.
     QTest::newRow("a folder analysed before is gone: pruned")
-        << "other tree, first gone" << true << "000" << qint64(0) << qint64(3);
+        << "other tree, first gone" << true << "000" << qint64(0) << qint64(3) << QString("111");
     QTest::newRow("a folder analysed before is on a disk not mounted: kept")
-        << "other tree, first unmounted" << true << "000" << qint64(4) << qint64(3);
+        << "other tree, first unmounted" << true << "000" << qint64(4) << qint64(3)
+        << QString("111");
 }
 
 void TestCacheMoves::entriesFollowTheirFiles()
@@ -179,6 +188,7 @@ void TestCacheMoves::entriesFollowTheirFiles()
     QFETCH(QString, hits);
     QFETCH(qint64, oldEntries);
     QFETCH(qint64, newEntries);
+    QFETCH(QString, trustedAfter);
     QVERIFY(dir.isValid());
     const QString base = dir.filePath(QString::number(++trees));
     const QString first = base + "/first";
@@ -200,6 +210,8 @@ void TestCacheMoves::entriesFollowTheirFiles()
         }
     } else if (change == "renumber") {
         QVERIFY(renumber(first));
+    } else if (change == "number entries") {
+        QVERIFY(runSql(cache, "UPDATE files SET inode = inode + 1000000"));
     } else if (change.startsWith("other tree")) {
         next = base + "/other";
         QVERIFY(writeTree(next));
@@ -217,9 +229,9 @@ void TestCacheMoves::entriesFollowTheirFiles()
     QCOMPARE(entriesBelow(cache, first), oldEntries);
     if (next != first)
         QCOMPARE(entriesBelow(cache, next), newEntries);
-    // What was found elsewhere was kept with the file's own stamp: the next run finds it
-    // even where inode numbers are trusted.
-    QCOMPARE(cachedRun(cache, next, kPictures, true), "111");
+    // What was found elsewhere, or rewritten since, was kept with the file's own stamp: the
+    // next run finds it even where inode numbers are trusted.
+    QCOMPARE(cachedRun(cache, next, kPictures, true), trustedAfter);
 }
 
 void TestCacheMoves::cacheOfTheLayoutBeforeKeepsItsEntries()

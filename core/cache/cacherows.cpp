@@ -182,6 +182,11 @@ bool sameContent(const sqlite::Statement& row, const FileStamp& stamp)
            row.int64(4) == stamp.mode;
 }
 
+bool sameChangeTime(const sqlite::Statement& row, const FileStamp& stamp)
+{
+    return row.int64(kCtimeColumn) == stamp.changed;
+}
+
 QByteArray copySql()
 {
     return QByteArray("INSERT OR IGNORE INTO files (folder, ") + kColumns + ") SELECT ?1, " +

@@ -39,6 +39,10 @@ bool sameStamp(const sqlite::Statement& row, const FileStamp& stamp);
 // changed with a new mount.
 bool sameContent(const sqlite::Statement& row, const FileStamp& stamp);
 
+// True when the row's change time is the file's: with the same content, only the inode
+// number differs, as after a mount that numbers inodes anew.
+bool sameChangeTime(const sqlite::Statement& row, const FileStamp& stamp);
+
 // A statement that copies the entries of folder ?2 to folder ?1, where it has none of
 // their names.
 QByteArray copySql();

@@ -335,7 +335,11 @@ void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
             }
             if (!moved && inodesStable(canonical, stamp.device))
                 return;
-            relaxed.push_back(b);
+            // A file system that numbers its inodes anew at each mount: an entry that
+            // differs in its inode number alone stays as it is, else every mount would
+            // rewrite the whole library's entries.
+            if (moved || !cacherows::sameChangeTime(row, stamp))
+                relaxed.push_back(b);
         }
         batch->readings[b] = cacherows::reading(row, &sharedTexts);
         batch->hits[b] = 1;
