@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <thread>
 
@@ -16,6 +18,19 @@ AnalysisSession::~AnalysisSession()
     stop();
     wait();
 }
+
+namespace {
+
+// Hands the pages of freed small blocks back to the system: the walk's path strings,
+// freed all at once, would otherwise stay resident beside every later large block.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 void AnalysisSession::setMessageSink(std::function<void(const QString&, const QStringList&)> sink)
 {
@@ -30,7 +45,7 @@ bool AnalysisSession::start(const AnalysisRequest& request)
     refused = Refusal::None;
     unticked = FormatCounts();
     stopped = false;
-    fileList.clear();
+    fileList = PathList();
     sources = CatalogSources();
     analysis.clear();
     endTime = QDateTime();
@@ -112,7 +127,10 @@ void AnalysisSession::run()
             refused = Refusal::NoFiles;
     }
     if (refused == Refusal::None && !stopRequested()) {
-        fileList = listing.files;
+        // Held compactly from here on: the reading keeps nothing else a file for the whole run.
+        fileList = PathList(listing.files);
+        listing.files = QStringList();
+        releaseFreedMemory();
         analysis.unlistedFolders = listing.unlistedFolders;
         analysis.leftOutFolders = listing.leftOutFolders;
         analysis.leftOutFiles = listing.leftOutFiles;
