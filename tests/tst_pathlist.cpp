@@ -64,6 +64,10 @@ void TestPathList::pathsAndFolderRuns()
         copy = original;
     }
     QCOMPARE(copy.toList(), paths);
+    // Built from a list it empties: each path taken before its string is dropped.
+    QStringList consumed = paths;
+    const PathList taken(std::move(consumed));
+    QCOMPARE(taken.toList(), paths);
 
     QStringList found;
     for (const FolderRun& run : folderRuns(list, 0, int(list.size()))) {

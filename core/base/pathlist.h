@@ -19,7 +19,9 @@ public:
     PathList() = default;
     // The paths of list, in its order (implicit, so that a plain list stands for one).
     PathList(const QStringList& list);
-    PathList(std::initializer_list<QString> paths) : PathList(QStringList(paths)) {}
+    PathList(std::initializer_list<QString> paths);
+    // The same, emptying list as it goes: the paths it held are given back to the system.
+    explicit PathList(QStringList&& list);
 
     // The number of paths.
     qsizetype size() const { return data ? qsizetype(data->files.size()) : 0; }
@@ -66,6 +68,11 @@ private:
         std::vector<File> files;
         QString names;
     };
+    // Fills data from list; with drop (list's own strings), empties each path once taken.
+    void build(const QStringList& list, QString* drop);
+    // How many dropped paths between two hand-backs of their memory.
+    static constexpr qsizetype kReleaseEvery = 65536;
+
     std::shared_ptr<const Data> data;
 };
 

@@ -6,8 +6,6 @@
 
 #include <QLocale>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <thread>
 
@@ -18,19 +16,6 @@ AnalysisSession::~AnalysisSession()
     stop();
     wait();
 }
-
-namespace {
-
-// Hands the pages of freed small blocks back to the system: the walk's path strings,
-// freed all at once, would otherwise stay resident beside every later large block.
-void releaseFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 void AnalysisSession::setMessageSink(std::function<void(const QString&, const QStringList&)> sink)
 {
@@ -128,9 +113,7 @@ void AnalysisSession::run()
     }
     if (refused == Refusal::None && !stopRequested()) {
         // Held compactly from here on: the reading keeps nothing else a file for the whole run.
-        fileList = PathList(listing.files);
-        listing.files = QStringList();
-        releaseFreedMemory();
+        fileList = PathList(std::move(listing.files));
         analysis.unlistedFolders = listing.unlistedFolders;
         analysis.leftOutFolders = listing.leftOutFolders;
         analysis.leftOutFiles = listing.leftOutFiles;
