@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-FileListExporter::FileListExporter(const QString& fileName, const QStringList& paths,
+FileListExporter::FileListExporter(const QString& fileName, const PathList& paths,
                                    const FileRecords& records)
     : fileName(fileName), paths(paths), records(records)
 {

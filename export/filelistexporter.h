@@ -2,6 +2,7 @@
 #ifndef LENSTALLY_FILELISTEXPORTER_H
 #define LENSTALLY_FILELISTEXPORTER_H
 
+#include "core/base/pathlist.h"
 #include "export/exporter.h"
 
 #include <QString>
@@ -19,8 +20,8 @@ class FileRecords;
 class FileListExporter : public Exporter
 {
 public:
-    // Touches no file until write(); paths and records must outlive the exporter.
-    FileListExporter(const QString& fileName, const QStringList& paths, const FileRecords& records);
+    // Touches no file until write(); records must outlive the exporter.
+    FileListExporter(const QString& fileName, const PathList& paths, const FileRecords& records);
 
     // Adds a column "selected": 1 or 0 for each counted file by file-list index, empty for
     // the others; the vector must outlive the exporter.
@@ -31,7 +32,7 @@ public:
 
 private:
     QString fileName;
-    const QStringList& paths;
+    PathList paths;
     const FileRecords& records;
     const std::vector<char>* selectedFiles = nullptr;
 };

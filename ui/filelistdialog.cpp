@@ -114,7 +114,7 @@ QVariant sortValue(const QString& path, const FileLabels& l, const FileNumbers& 
 
 } // namespace
 
-FileListModel::FileListModel(const QStringList& list, const FileRecords& records, QObject* parent)
+FileListModel::FileListModel(const PathList& list, const FileRecords& records, QObject* parent)
     : QAbstractTableModel(parent)
 {
     const int count = std::min(int(list.size()), records.size());
@@ -173,8 +173,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return section >= 0 && section < ColumnCount ? tr(titles[section]) : QVariant();
 }
 
-FileListDialog::FileListDialog(const QStringList& paths, const FileRecords& records,
-                               QWidget* parent)
+FileListDialog::FileListDialog(const PathList& paths, const FileRecords& records, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FileListDialog"));
@@ -229,7 +228,7 @@ FileListDialog::FileListDialog(const QStringList& paths, const FileRecords& reco
     resize(900, 480);
 }
 
-void FileListDialog::addRowButtons(QDialogButtonBox* buttons, const QStringList& paths,
+void FileListDialog::addRowButtons(QDialogButtonBox* buttons, const PathList& paths,
                                    const FileRecords& records)
 {
     QPushButton* copyRows = buttons->addButton(tr("Copy Rows"), QDialogButtonBox::ActionRole);
@@ -244,13 +243,13 @@ void FileListDialog::addRowButtons(QDialogButtonBox* buttons, const QStringList&
     save->setObjectName(QStringLiteral("btnSaveCsv"));
     save->setWhatsThis(tr("Saves every file of the analysis as CSV, with the columns of "
                           "lenstally-report --files"));
-    // The session keeps the files and records while the dialog is open.
-    connect(save, &QPushButton::clicked, this, [this, files = &paths, kept = &records] {
+    // The session keeps the records while the dialog is open; the paths are a shared copy.
+    connect(save, &QPushButton::clicked, this, [this, files = paths, kept = &records] {
         const QString fileName = QFileDialog::getSaveFileName(
             this, tr("Save the File List"), QDir::homePath(), tr("CSV File (*.csv)"));
         if (fileName.isEmpty())
             return;
-        FileListExporter list(withFilterSuffix(fileName, QStringLiteral("(*.csv)")), *files, *kept);
+        FileListExporter list(withFilterSuffix(fileName, QStringLiteral("(*.csv)")), files, *kept);
         if (!list.write())
             QMessageBox::information(this, windowTitle(),
                                      exportErrorMessage(list.error(), fileName), QMessageBox::Ok);

@@ -2,6 +2,7 @@
 #ifndef LENSTALLY_FILELISTDIALOG_H
 #define LENSTALLY_FILELISTDIALOG_H
 
+#include "core/base/pathlist.h"
 #include "core/session/analysisresult.h"
 
 #include <QAbstractTableModel>
@@ -23,7 +24,7 @@ class FileListModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    FileListModel(const QStringList& paths, const FileRecords& records, QObject* parent = nullptr);
+    FileListModel(const PathList& paths, const FileRecords& records, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -50,7 +51,7 @@ class FileListDialog : public QDialog
     Q_OBJECT
 
 public:
-    FileListDialog(const QStringList& paths, const FileRecords& records, QWidget* parent = nullptr);
+    FileListDialog(const PathList& paths, const FileRecords& records, QWidget* parent = nullptr);
 
     // The paths selected, in the list's current order.
     QStringList selectedPaths() const;
@@ -59,7 +60,7 @@ public:
 
 private:
     // Copy Rows (Ctrl+C) and Save as CSV.
-    void addRowButtons(QDialogButtonBox* buttons, const QStringList& paths,
+    void addRowButtons(QDialogButtonBox* buttons, const PathList& paths,
                        const FileRecords& records);
 
     FileListModel* model;

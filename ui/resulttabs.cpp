@@ -298,7 +298,7 @@ void ResultTabs::showRowPictures(StatKind kind, const QModelIndex& index)
     if (!index.isValid() || !view || session->isRunning())
         return;
     QStringList paths;
-    const QStringList& files = session->files();
+    const PathList& files = session->files();
     // Within the selection of the other tables, as the row's count says.
     for (int file : view->filesOfRow(kind, index.data(ResultTableModel::RowIdRole).toInt())) {
         if (file >= 0 && file < files.size())

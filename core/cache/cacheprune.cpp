@@ -121,7 +121,7 @@ int pruneGoneFolders(PruneStatements& s, const QString& root, const QSet<QString
 
 } // namespace
 
-void ReadingCache::prune(const QStringList& files, const QStringList& walkedFolders,
+void ReadingCache::prune(const PathList& files, const QStringList& walkedFolders,
                          const QStringList& extensions)
 {
     QSet<QString> types;

@@ -46,22 +46,17 @@ bool isFolder(const QString& path)
     return ::stat(fsname::encode(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last)
+std::vector<FolderRun> folderRuns(const PathList& files, int first, int last)
 {
     std::vector<FolderRun> runs;
     const int count = last - first;
     for (int i = 0; i < count;) {
-        const QString& path = files[first + i];
-        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-        const QStringView folder = QStringView(path).left(slash);
-        FolderRun run{i, i, folderOf(path), {}};
-        for (; run.end < count; ++run.end) {
-            const QString& next = files[first + run.end];
-            if (next.lastIndexOf(QLatin1Char('/')) != slash ||
-                QStringView(next).left(slash) != folder)
-                break;
+        // The list keeps each folder once: one folder, one string.
+        const QString* folder = &files.folderPart(first + i);
+        FolderRun run{i, i, folderOf(files[first + i]), {}};
+        for (; run.end < count && &files.folderPart(first + run.end) == folder; ++run.end) {
             // A name's bytes are the same for the file system and the database.
-            run.names.push_back(fsname::encode(next.mid(slash + 1)));
+            run.names.push_back(fsname::encode(files.name(first + run.end).toString()));
         }
         i = run.end;
         runs.push_back(std::move(run));
@@ -82,7 +77,7 @@ bool stampFile(const QByteArray& nativePath, FileStamp* stamp)
     return stamped;
 }
 
-void stampRun(const QStringList& files, int first, const FolderRun& run, FileStamp* stamps,
+void stampRun(const PathList& files, int first, const FolderRun& run, FileStamp* stamps,
               char* stamped)
 {
     // One handle on the folder spares the kernel the walk along the path for each file.

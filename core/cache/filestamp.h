@@ -2,6 +2,8 @@
 #ifndef LENSTALLY_FILESTAMP_H
 #define LENSTALLY_FILESTAMP_H
 
+#include "core/base/pathlist.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -41,11 +43,11 @@ QString nameOf(const QString& path);
 bool isFolder(const QString& path);
 
 // Splits files[first, last) into runs of files of one folder, in list order.
-std::vector<FolderRun> folderRuns(const QStringList& files, int first, int last);
+std::vector<FolderRun> folderRuns(const PathList& files, int first, int last);
 
 // Stamps files[first, last) into stamps and stamped (indexes from first) as stampRun does,
 // another way; false when it gave up.
-using Stamper = std::function<bool(const QStringList& files, int first, int last, FileStamp* stamps,
+using Stamper = std::function<bool(const PathList& files, int first, int last, FileStamp* stamps,
                                    char* stamped)>;
 
 // Stamps one file by its path (links followed); false when it is gone or not a regular file.
@@ -53,7 +55,7 @@ bool stampFile(const QByteArray& nativePath, FileStamp* stamp);
 
 // Stamps the run's files through one handle on their folder (links followed); stamped[k]
 // is 0 where a file is gone or not a regular file. Indexes as in the run.
-void stampRun(const QStringList& files, int first, const FolderRun& run, FileStamp* stamps,
+void stampRun(const PathList& files, int first, const FolderRun& run, FileStamp* stamps,
               char* stamped);
 
 #endif

@@ -235,7 +235,7 @@ qint64 ReadingCache::folderId(const QString& canonical, bool create)
     return id;
 }
 
-bool ReadingCache::lookUp(const QStringList& files, int first, int last, Batch* batch,
+bool ReadingCache::lookUp(const PathList& files, int first, int last, Batch* batch,
                           const std::function<bool()>& abandon, const Stamper& stamper)
 {
     const size_t count = size_t(std::max(last - first, 0));
@@ -368,15 +368,15 @@ void ReadingCache::lookUpRun(const FolderRun& run, Batch* batch)
         present[canonical] += found;
 }
 
-void ReadingCache::store(const QStringList& files, int first, const Batch& batch)
+void ReadingCache::store(const PathList& files, int first, const Batch& batch)
 {
     std::vector<Pending> fresh;
     for (size_t i = 0; i < batch.readings.size(); ++i) {
         if (batch.hits[i] || !batch.stamped[i] || batch.folders[i].isEmpty() ||
             batch.readings[i].unopened || std::abs(batch.stamps[i].modified - started) < kSettledNs)
             continue;
-        fresh.push_back(
-            {batch.folders[i], nameOf(files[first + int(i)]), batch.stamps[i], batch.readings[i]});
+        fresh.push_back({batch.folders[i], files.name(first + int(i)).toString(), batch.stamps[i],
+                         batch.readings[i]});
     }
     std::lock_guard<std::mutex> lock(mutex);
     if (!db || !writing)
@@ -458,7 +458,7 @@ void ReadingCache::flush()
     keepRoots();
 }
 
-void ReadingCache::finish(const QStringList& files, const QStringList& walkedFolders,
+void ReadingCache::finish(const PathList& files, const QStringList& walkedFolders,
                           const QStringList& extensions)
 {
     std::lock_guard<std::mutex> lock(mutex);

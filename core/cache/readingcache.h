@@ -59,12 +59,12 @@ public:
     // were kept, marking them in batch->hits; the others are left empty. Looks a folder's
     // files up together; opens no picture. With a stamper, the files are stamped through
     // it. False when abandon or the stamper says so.
-    bool lookUp(const QStringList& files, int first, int last, Batch* batch,
+    bool lookUp(const PathList& files, int first, int last, Batch* batch,
                 const std::function<bool()>& abandon, const Stamper& stamper = {});
 
     // Keeps the readings of the batch's misses, which the caller has read since lookUp;
     // not those of files that could not be opened or may change unseen.
-    void store(const QStringList& files, int first, const Batch& batch);
+    void store(const PathList& files, int first, const Batch& batch);
 
     // The folders the analysis was asked for. A folder below one of them that has no entries
     // takes those of the folder at the same place below a folder analysed before, where
@@ -82,7 +82,7 @@ public:
     // Writes the readings still waiting, then, after a complete run over a walk, drops the
     // entries of files that are gone: in each walked folder, those of a listed extension
     // that were not listed, and the folders below the first walked one that are gone.
-    void finish(const QStringList& files, const QStringList& walkedFolders,
+    void finish(const PathList& files, const QStringList& walkedFolders,
                 const QStringList& extensions);
 
     // Writes nothing more and closes the database; the destructor closes it too.
@@ -151,7 +151,7 @@ private:
     void pruneGoneRoots();
     void writePending();                                   // under the lock
     int writeEntries(const std::vector<Pending>& entries); // under the lock
-    void prune(const QStringList& files, const QStringList& walkedFolders,
+    void prune(const PathList& files, const QStringList& walkedFolders,
                const QStringList& extensions); // under the lock
     // Notes a failed SQLite call: a damaged database is replaced once the call is over;
     // other failures stop the writing. Under the lock.

@@ -52,7 +52,7 @@ bool withinDates(const QDate& day, const QDate& from, const QDate& until)
     return (!from.isValid() || day >= from) && (!until.isValid() || day <= until);
 }
 
-std::vector<int> shotNumbers(const QStringList& files)
+std::vector<int> shotNumbers(const PathList& files)
 {
     std::vector<int> numbers;
     numbers.reserve(size_t(files.size()));

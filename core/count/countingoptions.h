@@ -6,6 +6,8 @@
 // are one shot saved in several formats. (The focal-plane 35 mm estimate is read with the
 // picture: core/read/cropfactor.h.)
 
+#include "core/base/pathlist.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,6 @@ bool withinDates(const QDate& day, const QDate& from, const QDate& until);
 // For each file of the list, the number of its shot: files in one folder whose names
 // differ only in their extension, ignoring case, share one; numbers run from 0 in the
 // order shots first appear.
-std::vector<int> shotNumbers(const QStringList& files);
+std::vector<int> shotNumbers(const PathList& files);
 
 #endif

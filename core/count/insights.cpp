@@ -42,27 +42,37 @@ QString millimetres(qint64 tenths)
     return tenthsLabel(tenths) + QStringLiteral(" mm");
 }
 
-// One picture's numbers as a lens's usage reads them.
-struct Numbers
+// One lens's readings, walked through their indexes into all the readings: grouping
+// indexes rather than copies keeps the grouping at four bytes a picture.
+class NumbersIt
 {
-    qint64 focalLength, focalLength35mm, aperture;
-    float maxAperture;
-    const LensRange* range;
-    qint8 rating, pick;
+public:
+    NumbersIt(const InsightReading* all, const quint32* at) : all(all), at(at) {}
+    const InsightReading* operator->() const { return all + *at; }
+    NumbersIt& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    bool operator!=(const NumbersIt& o) const { return at != o.at; }
+    std::ptrdiff_t operator-(const NumbersIt& o) const { return at - o.at; }
+
+private:
+    const InsightReading* all;
+    const quint32* at;
 };
-using NumbersIt = std::vector<Numbers>::const_iterator;
 
 // The known range most of the pictures give, ties to the first given; unknown for none.
 LensRange commonRange(NumbersIt own, NumbersIt end)
 {
     std::vector<std::pair<const LensRange*, int>> seen;
     for (auto r = own; r != end; ++r) {
-        if (!r->range->known())
+        if (!r->lensRange.known())
             continue;
         auto it = std::find_if(seen.begin(), seen.end(),
-                               [&](const auto& s) { return *s.first == *r->range; });
+                               [&](const auto& s) { return *s.first == r->lensRange; });
         if (it == seen.end())
-            seen.emplace_back(r->range, 1);
+            seen.emplace_back(&r->lensRange, 1);
         else
             ++it->second;
     }
@@ -98,6 +108,7 @@ LensUsage usageOf(NumbersIt own, NumbersIt end, int keeperRating)
     const bool zoom = u.range.known() && !u.range.isPrime();
     int atShort = 0, atLong = 0, wideOpen = 0, apertureKnown = 0, rated = 0, keepers = 0;
     std::vector<qint64> values;
+    values.reserve(size_t(count));
     for (auto r = own; r != end; ++r) {
         const double focal = double(r->focalLength);
         atShort += std::abs(focal - from) <= 0.02 * from;
@@ -207,25 +218,21 @@ std::vector<LensUsage> lensUsage(const std::vector<InsightReading>& readings, in
         lensOf[i] = id;
         ++counts[size_t(id)];
     }
-    // The readings' numbers grouped by lens, in one array read in order.
+    // The readings' indexes grouped by lens, each lens's in reading order.
     std::vector<size_t> start(labels.size() + 1, 0);
     for (size_t l = 0; l < labels.size(); ++l)
         start[l + 1] = start[l] + size_t(counts[l]);
-    std::vector<Numbers> grouped(readings.size());
+    std::vector<quint32> grouped(readings.size());
     std::vector<size_t> next(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < readings.size(); ++i) {
-        const InsightReading& r = readings[i];
-        grouped[next[size_t(lensOf[i])]++] = {r.focalLength, r.focalLength35mm, r.aperture,
-                                              r.maxAperture, &r.lensRange,      r.rating,
-                                              r.pick};
-    }
-
+    for (size_t i = 0; i < readings.size(); ++i)
+        grouped[next[size_t(lensOf[i])]++] = quint32(i);
+    lensOf = std::vector<int>();
     const int total = int(readings.size());
     std::vector<LensUsage> lenses;
     lenses.reserve(labels.size());
     for (size_t l = 0; l < labels.size(); ++l) {
-        const auto own = grouped.cbegin() + std::ptrdiff_t(start[l]);
-        const auto end = grouped.cbegin() + std::ptrdiff_t(start[l + 1]);
+        const NumbersIt own(readings.data(), grouped.data() + start[l]);
+        const NumbersIt end(readings.data(), grouped.data() + start[l + 1]);
         LensUsage u = usageOf(own, end, keeperRating);
         u.label = labels[l];
         u.count = counts[l];
@@ -246,6 +253,7 @@ Insights computeInsights(const std::vector<InsightReading>& readings, int keeper
 {
     Insights insights{focalCoverage(readings), lensUsage(readings, keeperRating), 0, 0, {}};
     std::vector<qint64> plausible;
+    plausible.reserve(readings.size());
     for (const InsightReading& r : readings) {
         insights.without35mm += r.focalLength35mm <= 0;
         const bool implausible = implausible35mm(r.focalLength, r.focalLength35mm);

@@ -172,6 +172,12 @@ std::vector<StatRow> StatTable::rowsAt(const std::vector<unsigned>& indexes) con
     return copies;
 }
 
+void StatTable::trackValues(size_t expected)
+{
+    tracking = true;
+    rowOfValue.reserve(expected);
+}
+
 std::vector<int> StatTable::valuesOfRow(int id) const
 {
     std::vector<int> places;

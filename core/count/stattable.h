@@ -45,8 +45,11 @@ public:
     // every value (a number row of key 0 stays a row of its own).
     void addUnknown();
 
-    // Makes the table remember which row each value went to (off after clear()).
-    void trackValues() { tracking = true; }
+    // Makes the table remember which row each value went to (off after clear()), with room
+    // for expected values.
+    void trackValues(size_t expected = 0);
+    // Gives back the tracking's room beyond the values counted, once the counting ended.
+    void trimTracking() { rowOfValue.shrink_to_fit(); }
     // With tracking: the places, in the order added, of the values counted in the row
     // whose id is given; empty without tracking.
     std::vector<int> valuesOfRow(int id) const;

@@ -30,7 +30,7 @@ bool AnalysisSession::start(const AnalysisRequest& request)
     refused = Refusal::None;
     unticked = FormatCounts();
     stopped = false;
-    fileList.clear();
+    fileList = PathList();
     sources = CatalogSources();
     analysis.clear();
     endTime = QDateTime();
@@ -112,7 +112,8 @@ void AnalysisSession::run()
             refused = Refusal::NoFiles;
     }
     if (refused == Refusal::None && !stopRequested()) {
-        fileList = listing.files;
+        // Held compactly from here on: the reading keeps nothing else a file for the whole run.
+        fileList = PathList(std::move(listing.files));
         analysis.unlistedFolders = listing.unlistedFolders;
         analysis.leftOutFolders = listing.leftOutFolders;
         analysis.leftOutFiles = listing.leftOutFiles;

@@ -2,6 +2,7 @@
 #ifndef LENSTALLY_ANALYSISSESSION_H
 #define LENSTALLY_ANALYSISSESSION_H
 
+#include "core/base/pathlist.h"
 #include "core/session/analysisrequest.h"
 #include "core/session/analysisresult.h"
 #include "core/session/catalogsources.h"
@@ -63,7 +64,7 @@ public:
     const FormatCounts& untickedFiles() const { return unticked; }
     bool wasStopped() const { return stopped; }
     const AnalysisRequest& request() const { return lastRequest; }
-    const QStringList& files() const { return fileList; }
+    const PathList& files() const { return fileList; }
     AnalysisResult& result() { return analysis; }
     const AnalysisResult& result() const { return analysis; }
     // When the last analysis ended (null while none has).
@@ -102,7 +103,7 @@ private:
     Refusal refused = Refusal::None;
     FormatCounts unticked{};
     bool stopped = false;
-    QStringList fileList;
+    PathList fileList;
     CatalogSources sources;
     AnalysisResult analysis;
     QDateTime endTime;

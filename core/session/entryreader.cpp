@@ -63,7 +63,7 @@ void EntryReader::setMessageSink(std::function<void(const QString&, const QStrin
     messageSink = std::move(sink);
 }
 
-void EntryReader::setFiles(QAtomicInt* counter, const QStringList& fileList)
+void EntryReader::setFiles(QAtomicInt* counter, const PathList& fileList)
 {
     progress = counter;
     files = fileList;
@@ -129,15 +129,20 @@ bool EntryReader::runWithCache(const std::function<bool()>& stop)
 void EntryReader::keepPictures()
 {
     keepingPictures = true;
+    // A million pictures are counted: room for all at once, not grown by doubling.
+    const size_t expected = size_t(files.size());
     for (StatTable* table : tables) {
         if (table)
-            table->trackValues();
+            table->trackValues(expected);
+    }
+    if (result) {
+        result->countedFiles.reserve(expected);
+        result->lensFacts.reserve(expected);
     }
 }
 
 void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& values)
 {
-    const QString& path = files.at(index);
     try {
         if (outcome == PictureOutcome::Counted) {
             addToTables(values, tables);
@@ -158,7 +163,7 @@ void EntryReader::apply(int index, PictureOutcome outcome, const PictureValues& 
             QStringList lines = messageLines(values);
             if (noted)
                 lines.append(values.ratingNote);
-            messageSink(path, lines);
+            messageSink(files.at(index), lines);
         }
         if (keepingFileRecords && result)
             result->fileRecords.record(index, outcome, values);
@@ -220,7 +225,7 @@ class ShotPairs
 public:
     using Apply = std::function<void(int, PictureOutcome, const PictureValues&)>;
 
-    ShotPairs(const QStringList& list, bool pairsOnce, Apply apply)
+    ShotPairs(const PathList& list, bool pairsOnce, Apply apply)
         : list(list), apply(std::move(apply))
     {
         if (!pairsOnce)
@@ -289,7 +294,7 @@ private:
         }
     }
 
-    const QStringList& list;
+    const PathList& list;
     Apply apply;
     std::vector<int> shots;     // by file; empty when pairs count apart
     std::vector<int> filesLeft; // by shot
@@ -318,7 +323,7 @@ PictureOutcome EntryReader::countingOutcome(PictureOutcome outcome, CountedValue
 
 bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& stop)
 {
-    const QStringList list = files;
+    const PathList list = files;
     ShotPairs pairs(list, pairsOnce,
                     [this](int index, PictureOutcome outcome, const PictureValues& values) {
                         apply(index, outcome, values);
@@ -338,8 +343,14 @@ bool EntryReader::runFiles(ReadingCache* cache, const std::function<bool()>& sto
     pairs.settleRest();
     // After a stop too: what was counted so far, with its shares.
     for (StatTable* table : tables) {
-        if (table)
+        if (table) {
             table->computePercents();
+            table->trimTracking();
+        }
+    }
+    if (keepingPictures && result) {
+        result->countedFiles.shrink_to_fit();
+        result->lensFacts.shrink_to_fit();
     }
     return complete;
 }

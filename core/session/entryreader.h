@@ -38,7 +38,7 @@ public:
     EntryReader& operator=(const EntryReader&) = delete;
 
     // Stores the counter (set to 0 here) and a copy of the absolute file paths.
-    void setFiles(QAtomicInt* progress, const QStringList& files);
+    void setFiles(QAtomicInt* progress, const PathList& files);
     // Appends a filter (not owned); filters are asked in the order added.
     void addFilter(IFilter* filter);
     // Registers the table for a kind (not owned); a second call for a kind is ignored.
@@ -59,7 +59,7 @@ public:
     // fills as it goes.
     void configure(const AnalysisRequest& request, AnalysisResult* result);
     // Makes the run keep which pictures each row of the result's tables counts (call after
-    // configure): four bytes per table and picture.
+    // configure and setFiles): four bytes per table and picture.
     void keepPictures();
     // Makes the run record every file's outcome and values in the result's fileRecords
     // (call after configure): some 40 bytes per file.
@@ -96,7 +96,7 @@ private:
     void apply(int index, PictureOutcome outcome, const PictureValues& values);
 
     QAtomicInt* progress = nullptr;
-    QStringList files;
+    PathList files;
     TableSet tables{};
     QVector<IFilter*> filters;
     int jobs;

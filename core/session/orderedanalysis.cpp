@@ -59,7 +59,7 @@ bool refreshSidecars(const QString& path, const SidecarMap* sidecars, PictureRea
 // Reads the files whose indexes are given and hands each reading to use with its position,
 // their heads read through ahead when given, all asked for at once; asks abandon before
 // each and returns false when it said so.
-bool readFiles(const QStringList& files, const std::vector<int>& indexes, ReadAhead* ahead,
+bool readFiles(const PathList& files, const std::vector<int>& indexes, ReadAhead* ahead,
                const std::function<bool()>& abandon,
                const std::function<void(size_t, PictureReading&&)>& use)
 {
@@ -117,7 +117,7 @@ PictureReading combined(const GivenReadings* given, int i, PictureReading&& file
 // Hands use each file of [first, last) with its reading: one that needs no reading at once
 // with none, the others in runs through the cache where there is one, else each as soon as
 // it is read; false when abandon says so.
-bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cache,
+bool readNeeded(const PathList& files, int first, int last, ReadingCache* cache,
                 const GivenReadings* given, const SidecarMap* sidecars, ReadAhead* ahead,
                 const std::function<bool()>& abandon,
                 const std::function<void(int, PictureReading&&)>& use)
@@ -147,7 +147,7 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
         // With reads in flight, so are the stamps: on a share each waits for the network.
         Stamper stamper;
         if (ahead)
-            stamper = [&](const QStringList& list, int from, int to, FileStamp* stamps,
+            stamper = [&](const PathList& list, int from, int to, FileStamp* stamps,
                           char* stamped) {
                 return ahead->stamp(list, from, to, stamps, stamped, abandon);
             };
@@ -178,7 +178,7 @@ bool readNeeded(const QStringList& files, int first, int last, ReadingCache* cac
 
 // Reads files[first, last) into results, from the cache or a catalog where it can; asks
 // abandon before each file it reads and returns false when it said so.
-bool readRange(const QStringList& files, int first, int last, const QVector<IFilter*>& filters,
+bool readRange(const PathList& files, int first, int last, const QVector<IFilter*>& filters,
                ReadingCache* cache, const GivenReadings* given, const SidecarMap* sidecars,
                ReadAhead* ahead, const std::function<bool()>& abandon, std::vector<Result>* results)
 {
@@ -209,7 +209,7 @@ constexpr std::chrono::milliseconds kStopPoll(20);
 class OrderedPool
 {
 public:
-    OrderedPool(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
+    OrderedPool(const PathList& files, const QVector<IFilter*>& filters, int jobs,
                 const std::function<bool()>& stop, ReadingCache* cache, ReadAhead* ahead,
                 const GivenReadings* given, const SidecarMap* sidecars, int batchSize)
         : files(files), filters(filters), stop(stop), cache(cache), ahead(ahead), given(given),
@@ -326,7 +326,7 @@ private:
         slot.ready = true;
     }
 
-    const QStringList& files;
+    const PathList& files;
     const QVector<IFilter*>& filters;
     const std::function<bool()>& stop; // the consumer's; asked on its thread only
     ReadingCache* const cache;
@@ -367,7 +367,7 @@ int defaultJobCount()
     return std::clamp(QThread::idealThreadCount(), 1, kMaxJobs);
 }
 
-bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
+bool analyseInOrder(const PathList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache, int reads, const GivenReadings* given,

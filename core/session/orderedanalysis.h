@@ -2,6 +2,7 @@
 #ifndef LENSTALLY_ORDEREDANALYSIS_H
 #define LENSTALLY_ORDEREDANALYSIS_H
 
+#include "core/base/pathlist.h"
 #include "core/count/tally.h"
 #include "core/walk/sidecars.h"
 
@@ -47,7 +48,7 @@ int defaultReadCount(const QStringList& folders);
 // is read only where that asks for it The sidecars found beside the files
 // give their ratings; the cache keeps them with their stamp and reads them again, not the
 // picture, when that changed.
-bool analyseInOrder(const QStringList& files, const QVector<IFilter*>& filters, int jobs,
+bool analyseInOrder(const PathList& files, const QVector<IFilter*>& filters, int jobs,
                     const std::function<bool()>& stop,
                     const std::function<void(PictureOutcome, const PictureValues&)>& consume,
                     ReadingCache* cache = nullptr, int reads = 1,

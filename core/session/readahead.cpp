@@ -217,8 +217,8 @@ void ReadAhead::release(std::unique_ptr<picturefile::Picture> picture)
         shared->queued.notify_one();
 }
 
-bool ReadAhead::stamp(const QStringList& files, int first, int last, FileStamp* stamps,
-                      char* stamped, const std::function<bool()>& abandon)
+bool ReadAhead::stamp(const PathList& files, int first, int last, FileStamp* stamps, char* stamped,
+                      const std::function<bool()>& abandon)
 {
     std::vector<std::shared_ptr<Job>> asked;
     for (int i = first; i < last; ++i)

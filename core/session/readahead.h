@@ -61,7 +61,7 @@ public:
 
     // Stamps files[first, last) into stamps, all asked at once (stamped[k] 0 where a file is
     // gone or no regular file); false when abandon said so while it waited.
-    bool stamp(const QStringList& files, int first, int last, FileStamp* stamps, char* stamped,
+    bool stamp(const PathList& files, int first, int last, FileStamp* stamps, char* stamped,
                const std::function<bool()>& abandon);
 
 private:
