@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <chrono>
-#include <thread>
 
 AnalysisSession::AnalysisSession(QObject* parent) : QObject(parent) {}
 
@@ -57,15 +56,13 @@ bool AnalysisSession::wait(int ms)
 {
     if (!thread)
         return true;
-    // finished() is the thread's last act: a thread that said so is about to return.
-    // Without a signal to go by, a short sleep per poll keeps the wait cheap.
+    // finished() is the thread's last act: a thread that said so is about to return. The
+    // end wakes the wait at once, so that a short run is not held for a polling interval.
     if (ms >= 0) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!ended.load(std::memory_order_acquire)) {
-            if (std::chrono::steady_clock::now() >= until)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms < 10 ? ms : 10));
-        }
+        std::unique_lock<std::mutex> lock(endLock);
+        if (!endSignal.wait_for(lock, std::chrono::milliseconds(ms),
+                                [this] { return ended.load(std::memory_order_acquire); }))
+            return false;
     }
     thread.reset();
     return true;
@@ -134,6 +131,10 @@ void AnalysisSession::run()
         stopped = stopRequested();
     }
     endTime = QDateTime::currentDateTime();
-    ended.store(true, std::memory_order_release);
+    {
+        const std::lock_guard<std::mutex> lock(endLock);
+        ended.store(true, std::memory_order_release);
+    }
+    endSignal.notify_all();
     emit finished();
 }

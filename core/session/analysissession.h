@@ -15,8 +15,10 @@
 #include "core/base/workerthreads.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // One analysis as every front end runs it: walks the request's folder, reads and judges
 // the pictures and fills the result, on threads of its own; reports the end by a signal,
@@ -93,6 +95,8 @@ private:
     std::unique_ptr<WorkerThreads> thread; // the one running run(), until waited for
     std::atomic<bool> stopFlag{false};
     std::atomic<bool> ended{false}; // run() has done all but say so
+    std::mutex endLock;             // with endSignal, wakes wait() as run() ends
+    std::condition_variable endSignal;
     QAtomicInt found{0};
     QAtomicInt total{0};
     QAtomicInt done{0};
