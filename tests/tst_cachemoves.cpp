@@ -115,6 +115,23 @@ qint64 entriesBelow(const QString& cachePath, const QString& folder)
     return count;
 }
 
+// The folder analysed last as the cache keeps it: the newest of its roots.
+QString newestRoot(const QString& cachePath)
+{
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    QString root;
+    if (sqlite3_open_v2(QFile::encodeName(cachePath).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT path FROM roots ORDER BY rowid DESC LIMIT 1", -1, &s,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        root = QFile::decodeName(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return root;
+}
+
 // Runs sql on the cache; false when it fails.
 bool runSql(const QString& cachePath, const char* sql)
 {
@@ -232,6 +249,8 @@ void TestCacheMoves::entriesFollowTheirFiles()
     // What was found elsewhere, or rewritten since, was kept with the file's own stamp: the
     // next run finds it even where inode numbers are trusted.
     QCOMPARE(cachedRun(cache, next, kPictures, true), trustedAfter);
+    // A run of the folders kept last writes no roots; any other keeps its own as newest.
+    QCOMPARE(newestRoot(cache), QFileInfo(next).canonicalFilePath());
 }
 
 void TestCacheMoves::cacheOfTheLayoutBeforeKeepsItsEntries()

@@ -176,16 +176,23 @@ void ReadingCache::keepRoots()
 {
     if (!db || !writing || damaged || roots.isEmpty())
         return;
+    std::vector<std::pair<QString, qint64>> kept; // each root that exists, with its device
+    for (const QString& root : roots) {
+        struct stat info;
+        if (::stat(fsname::encode(root).constData(), &info) == 0)
+            kept.emplace_back(root, qint64(info.st_dev));
+    }
+    if (keptLast(kept))
+        return; // a cached run of the same folders writes nothing
     sqlite::Statement keep(db, "INSERT OR REPLACE INTO roots (path, device) VALUES (?1, ?2)");
     sqlite::Transaction transaction(db);
     int code = keep.ok() ? transaction.code() : keep.code();
-    for (const QString& root : roots) {
-        struct stat info;
-        if (code != SQLITE_OK || ::stat(fsname::encode(root).constData(), &info) != 0)
-            continue;
+    for (const auto& [root, device] : kept) {
+        if (code != SQLITE_OK)
+            break;
         sqlite::Use use(keep);
         use->bindName(1, root);
-        use->bind(2, qint64(info.st_dev));
+        use->bind(2, device);
         code = use->step();
         if (code == SQLITE_DONE)
             code = SQLITE_OK;
@@ -195,4 +202,19 @@ void ReadingCache::keepRoots()
     if (code != SQLITE_OK)
         failed(code, true);
     earlierRead = false; // the order changed
+}
+
+bool ReadingCache::keptLast(const std::vector<std::pair<QString, qint64>>& kept)
+{
+    // The newest rows first: the same roots, kept in the same order, on the same devices.
+    sqlite::Statement list(db, "SELECT path, device FROM roots ORDER BY rowid DESC LIMIT ?1");
+    if (!list.ok())
+        return false;
+    list.bind(1, qint64(kept.size()));
+    for (auto root = kept.rbegin(); root != kept.rend(); ++root) {
+        if (list.step() != SQLITE_ROW || list.name(0) != root->first ||
+            list.int64(1) != root->second)
+            return false;
+    }
+    return list.step() == SQLITE_DONE;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -147,6 +148,8 @@ private:
     int moveFolders();
     int restamp();
     void keepRoots(); // under the lock
+    // True when kept (roots in order, with their devices) are the newest rows of the roots.
+    bool keptLast(const std::vector<std::pair<QString, qint64>>& kept);
     // Drops the entries below folders analysed before that are gone. Under the lock.
     void pruneGoneRoots();
     void writePending();                                   // under the lock
