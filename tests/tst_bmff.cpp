@@ -96,6 +96,8 @@ private slots:
     void layoutsReadAsTheWholeFile();
     void xmpTextReadPastItsBox();
     void ilocVersionIsItsFirstByte();
+    void placesAloneAgreeWithThePrefix_data();
+    void placesAloneAgreeWithThePrefix();
 };
 
 void TestBmff::readsItsValues_data()
@@ -277,3 +279,44 @@ void TestBmff::ilocVersionIsItsFirstByte()
 
 QTEST_GUILESS_MAIN(TestBmff)
 #include "tst_bmff.moc"
+
+void TestBmff::placesAloneAgreeWithThePrefix_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    for (const Layout layout : {Layout::HeifItems, Layout::HeifIlocV1, Layout::HeifBaseOffset,
+                                Layout::HeifExtents, Layout::HeifIdat, Layout::Cr3Camera}) {
+        const QByteArray small = layoutBytes(layout, phoneTags(), 64);
+        // With megabytes of picture data first, the items lie past the prefix and move.
+        const QByteArray large = layoutBytes(layout, phoneTags(), 3 * 1024 * 1024);
+        const QByteArray name = QByteArray::number(int(layout));
+        QTest::newRow(name + " small") << small;
+        QTest::newRow(name + " large") << large;
+        QTest::newRow(name + " large, cut short") << large.left(large.size() - 40);
+    }
+    QTest::newRow("size beyond the file") << withMetaSize(quint32(bytesOf(Format::Heif).size()));
+    QTest::newRow("nested 300 deep") << nested(300);
+}
+
+// The fast reader asks only where the TIFF data lie: it must refuse what building the
+// prefix refuses, and find the same places.
+void TestBmff::placesAloneAgreeWithThePrefix()
+{
+    QFETCH(QByteArray, bytes);
+    const auto readAt = [&bytes](qint64 offset, qint64 length, QByteArray* out) {
+        *out = bytes.mid(offset, length);
+        return true;
+    };
+    QByteArray prefix;
+    std::vector<bmff::TiffPlace> withPrefix;
+    std::vector<bmff::TiffPlace> alone;
+    const bool made = bmff::metadataPrefix(bytes.size(), readAt, &prefix, &withPrefix);
+    QCOMPARE(bmff::metadataPlaces(bytes.size(), readAt, &alone), made);
+    if (!made)
+        return;
+    QCOMPARE(alone.size(), withPrefix.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        QCOMPARE(int(alone[i].kind), int(withPrefix[i].kind));
+        QCOMPARE(alone[i].offset, withPrefix[i].offset);
+        QCOMPARE(alone[i].length, withPrefix[i].length);
+    }
+}

@@ -12,6 +12,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <limits>
+#include <thread>
 
 using namespace testpictures;
 
@@ -49,6 +50,8 @@ private slots:
     void smallAndLargeFilesReadAlike();
     void tagLookup_data();
     void tagLookup();
+    void rememberedPrintsMatchFreshOnes_data();
+    void rememberedPrintsMatchFreshOnes();
 };
 
 void TestExifAccess::saneNumber_data()
@@ -409,3 +412,62 @@ void TestExifAccess::tagLookup()
 
 QTEST_GUILESS_MAIN(TestExifAccess)
 #include "tst_exifaccess.moc"
+
+// Rows that differ in one thing only, run in turn: each must print as a thread that never
+// printed before prints it, whatever the rows before left remembered.
+void TestExifAccess::rememberedPrintsMatchFreshOnes_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("little");
+    QTest::addColumn<int>("question"); // an EasyValue, or -1 for the maker-note lens
+    const QByteArray rational("\x1c\x01\0\0\x0a\0\0\0", 8);
+    const int fNumber = int(exif::EasyValue::FNumber);
+    QTest::newRow("f-number") << QByteArray("Exif.Photo.FNumber") << 5 << rational << true
+                              << fNumber;
+    QTest::newRow("the same, other byte order")
+        << QByteArray("Exif.Photo.FNumber") << 5 << rational << false << fNumber;
+    QTest::newRow("other bytes") << QByteArray("Exif.Photo.FNumber") << 5
+                                 << QByteArray("\x38\0\0\0\x0a\0\0\0", 8) << true << fNumber;
+    const QByteArray iso("\x64\0\0\x01", 4);
+    const int isoSpeed = int(exif::EasyValue::IsoSpeed);
+    QTest::newRow("ISO as shorts")
+        << QByteArray("Exif.Photo.ISOSpeedRatings") << 3 << iso << true << isoSpeed;
+    QTest::newRow("the same, as a long")
+        << QByteArray("Exif.Photo.ISOSpeedRatings") << 4 << iso << true << isoSpeed;
+    QTest::newRow("the same bytes, exposure time")
+        << QByteArray("Exif.Photo.ExposureTime") << 5 << rational << true
+        << int(exif::EasyValue::ExposureTime);
+    QTest::newRow("the same tag, asked for the focal length")
+        << QByteArray("Exif.Photo.FNumber") << 5 << rational << true
+        << int(exif::EasyValue::FocalLength);
+    QTest::newRow("a Nikon lens type")
+        << QByteArray("Exif.Nikon3.LensType") << 1 << QByteArray("\x06", 1) << true << -1;
+    QTest::newRow("a Canon lens type")
+        << QByteArray("Exif.CanonCs.LensType") << 3 << QByteArray("\x95\0", 2) << true << -1;
+    QTest::newRow("the Canon type, other byte order")
+        << QByteArray("Exif.CanonCs.LensType") << 3 << QByteArray("\x95\0", 2) << false << -1;
+}
+
+void TestExifAccess::rememberedPrintsMatchFreshOnes()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(int, type);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, little);
+    QFETCH(int, question);
+    const std::vector<exif::RawTag> tags = {
+        {key.constData(), std::uint16_t(type),
+         reinterpret_cast<const unsigned char*>(bytes.constData()), std::size_t(bytes.size()),
+         little}};
+    const auto print = [&tags, question] {
+        return question < 0 ? exif::makerNoteLens(tags)
+                            : exif::easyAccessPrint(tags, exif::EasyValue(question));
+    };
+    const QString here = print();
+    QString fresh;
+    std::thread([&] { fresh = print(); }).join();
+    QCOMPARE(here, fresh);
+    QCOMPARE(print(), fresh); // and when asked again, remembered
+}
