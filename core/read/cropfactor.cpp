@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/cropfactor.h"
 
+#include "core/base/threadmemo.h"
+
 #include <cmath>
 
 #include <QStringList>
@@ -31,9 +33,7 @@ bool isFullFrameCanonR(const QString& word)
     return word.size() == 2 || !word[2].isDigit();
 }
 
-} // namespace
-
-float cropFactor(const QString& make, const QString& model)
+float bodyCropFactor(const QString& make, const QString& model)
 {
     if (contains(make, "OLYMPUS") && startsWith(model, "E-"))
         return 2.0f;
@@ -59,6 +59,15 @@ float cropFactor(const QString& make, const QString& model)
     if (startsWith(body, "6D") || isFullFrameCanonR(body))
         return 1.0f;
     return 1.6f;
+}
+
+} // namespace
+
+float cropFactor(const QString& make, const QString& model)
+{
+    // Asked for every picture, of a handful of bodies: each answered once per thread.
+    thread_local ThreadMemo<QString, float> factors(1024);
+    return factors.get(make + QChar(0) + model, [&] { return bodyCropFactor(make, model); });
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include "core/read/lensname.h"
 
 #include "core/base/tenths.h"
+#include "core/base/threadmemo.h"
 
 #include <QRegularExpression>
 
@@ -48,7 +49,9 @@ bool lensFitsFocalLength(const QString& lensName, float focalLength)
     return f >= range.shortest - 1.0 && f <= range.longest + 1.0;
 }
 
-QString lensRangeLabel(double shortest, double longest, double widestFNumber, double longFNumber)
+namespace {
+
+QString rangeLabel(double shortest, double longest, double widestFNumber, double longFNumber)
 {
     if (!(shortest > 0) || !(longest >= shortest) || !std::isfinite(longest) || longest >= 1e9)
         return QString();
@@ -64,4 +67,16 @@ QString lensRangeLabel(double shortest, double longest, double widestFNumber, do
     else if (wideKnown || longKnown)
         label += QStringLiteral(" f/") + oneDecimalLabel(wideKnown ? widestFNumber : longFNumber);
     return label;
+}
+
+} // namespace
+
+QString lensRangeLabel(double shortest, double longest, double widestFNumber, double longFNumber)
+{
+    // Written for every picture whose lens records its range: once per thread and range.
+    thread_local ThreadMemo<QByteArray, QString> labels(1024);
+    const double numbers[] = {shortest, longest, widestFNumber, longFNumber};
+    const QByteArray key(reinterpret_cast<const char*>(numbers), sizeof numbers);
+    return labels.get(key,
+                      [&] { return rangeLabel(shortest, longest, widestFNumber, longFNumber); });
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/lensrange.h"
 
-#include <QHash>
+#include "core/base/threadmemo.h"
+
 #include <QRegularExpression>
 
 #include <cmath>
@@ -104,17 +105,9 @@ LensRange parsedLensRange(const QString& text)
 
 LensRange lensRangeFromName(const QString& text)
 {
-    // A library holds few lens names, and each is parsed by three expressions: kept per
-    // thread, up to a bound past which the memo starts afresh.
-    thread_local QHash<QString, LensRange> ranges;
-    const auto found = ranges.constFind(text);
-    if (found != ranges.constEnd())
-        return found.value();
-    if (ranges.size() >= 1024)
-        ranges.clear();
-    const LensRange range = parsedLensRange(text);
-    ranges.insert(text, range);
-    return range;
+    // Three expressions a name: parsed once per thread.
+    thread_local ThreadMemo<QString, LensRange> ranges(1024);
+    return ranges.get(text, [&text] { return parsedLensRange(text); });
 }
 
 LensRange pictureLensRange(const LensRange& recorded, const LensRange& name)

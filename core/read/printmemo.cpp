@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/read/printmemo.h"
 
+#include "core/base/threadmemo.h"
+
 #include <QByteArray>
-#include <QHash>
 
 #include <cstring>
 
@@ -33,16 +34,8 @@ QByteArray keyOf(const std::vector<exif::RawTag>& tags, int question)
 QString remembered(const std::vector<exif::RawTag>& tags, int question,
                    const std::function<QString()>& print)
 {
-    thread_local QHash<QByteArray, QString> answers;
-    const QByteArray key = keyOf(tags, question);
-    const auto found = answers.constFind(key);
-    if (found != answers.constEnd())
-        return found.value();
-    if (answers.size() >= kMaxAnswers)
-        answers.clear();
-    const QString answer = print();
-    answers.insert(key, answer);
-    return answer;
+    thread_local ThreadMemo<QByteArray, QString> answers(kMaxAnswers);
+    return answers.get(keyOf(tags, question), print);
 }
 
 } // namespace printmemo
