@@ -83,7 +83,7 @@ QString numbers(int count, int seed)
     return list.join(QLatin1Char(' '));
 }
 
-QList<Tag> cameraTags(int i, bool canonSpecification)
+QList<Tag> cameraTags(int i, bool canonLensTags)
 {
     QList<Tag> tags = variedTags(i);
     const Camera& camera = pick(cameras, i);
@@ -138,7 +138,7 @@ QList<Tag> cameraTags(int i, bool canonSpecification)
     add("Exif.Photo.WhiteBalance", QStringLiteral("0"));
     add("Exif.Photo.SceneCaptureType", QStringLiteral("0"));
     add("Exif.Photo.BodySerialNumber", QStringLiteral("0%1").arg(123456789 + i % 8));
-    const bool canon = canonSpecification && QByteArray(camera.make) == "Canon";
+    const bool canon = canonLensTags && QByteArray(camera.make) == "Canon";
     add("Exif.Photo.LensSpecification",
         canon ? QStringLiteral("24/1 105/1 0/1 0/1") : QStringLiteral("24/1 105/1 4/1 4/1"));
     add("Exif.Photo.LensModel", QStringLiteral("EF24-105mm f/4L IS USM"));

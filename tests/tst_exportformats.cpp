@@ -283,7 +283,7 @@ void TestExportFormats::jsonSmallSet()
         "    \"lenses\": [\n"
         "      {\"label\": \"Z \\\"24-70\\\"\", \"count\": 2, "
         "\"percent\": 66.67, \"range\": {\"from\": 24, \"to\": 70, \"source\": "
-        "\"specification\"}, \"maxAperture\": {\"atShort\": 2.8, \"atLong\": 2.8}, "
+        "\"lens tags\"}, \"maxAperture\": {\"atShort\": 2.8, \"atLong\": 2.8}, "
         "\"shortest\": 24, \"longest\": 70, "
         "\"atShortEnd\": 50.00, \"atLongEnd\": 0.00, \"favourite\": 35, "
         "\"favourite35mm\": 56, \"widest\": 2.8, \"wideOpen\": 100.00},\n"

@@ -312,11 +312,11 @@ void TestReport::insightsAfterTheTables()
         "80 % of pictures: 50-105 mm (35 mm equivalent)\n"
         "95 % of pictures: 24-105 mm (35 mm equivalent)\n"
         "\nLens usage\n"
-        "Lens         Pictures      %                    Lens range  Focal lengths  "
+        "Lens         Pictures      %                Lens range  Focal lengths  "
         "Short end %  Long end %               Favourite  Widest  Wide open %\n"
-        "Zoom 24-105         4  66.67  24-105mm f/4 (specification)      24-105 mm  "
+        "Zoom 24-105         4  66.67  24-105mm f/4 (lens tags)      24-105 mm  "
         "      25.00       25.00                   50 mm     f/4        50.00\n"
-        "Prime 35            2  33.33    35mm f/1.8 (specification)          35 mm  "
+        "Prime 35            2  33.33    35mm f/1.8 (lens tags)          35 mm  "
         "                         35 mm (52 mm in 35 mm)   f/1.8        50.00\n";
     const ProcessRun run = runReport({folder, "--jpeg", "--insights", "--no-cache"});
     QCOMPARE(run.status, 0);
@@ -335,7 +335,7 @@ void TestReport::insightsAfterTheTables()
     QVERIFY2(
         json.out.contains("{\"label\": \"Zoom 24-105\", \"count\": 4, \"percent\": "
                           "66.67, \"range\": {\"from\": 24, \"to\": 105, \"source\": "
-                          "\"specification\"}, \"maxAperture\": {\"atShort\": 4, "
+                          "\"lens tags\"}, \"maxAperture\": {\"atShort\": 4, "
                           "\"atLong\": 4}, \"shortest\": 24, \"longest\": 105, \"atShortEnd\": "
                           "25.00, \"atLongEnd\": 25.00, \"favourite\": 50, "
                           "\"favourite35mm\": 50, \"widest\": 4, \"wideOpen\": 50.00}"),

@@ -405,9 +405,9 @@ void TestWindowAnalysis::insightsAndChartsFill()
         }
         return lines;
     };
-    const QString zoom = "Zoom 24-105|4|66.67 %|24-105mm f/4 (specification)|24-105 mm|25.00 %|"
+    const QString zoom = "Zoom 24-105|4|66.67 %|24-105mm f/4 (lens tags)|24-105 mm|25.00 %|"
                          "25.00 %|50 mm|f/4|50.00 %|25.00 % / 50.00 % / 25.00 %";
-    const QString prime = "Prime 35|2|33.33 %|35mm f/1.8 (specification)|35 mm|||35 mm (52 mm "
+    const QString prime = "Prime 35|2|33.33 %|35mm f/1.8 (lens tags)|35 mm|||35 mm (52 mm "
                           "in 35 mm)|f/1.8|50.00 %|";
     QCOMPARE(rows(), QStringList({zoom, prime}));
     QCOMPARE(view->model()->index(0, 0).data(Qt::ToolTipRole).toString(), "Zoom 24-105");

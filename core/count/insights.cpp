@@ -379,7 +379,7 @@ QString lensRangeSourceText(LensRangeSource source)
 {
     switch (source) {
     case LensRangeSource::LensTags:
-        return QStringLiteral("specification");
+        return QStringLiteral("lens tags");
     case LensRangeSource::MakerNote:
         return QStringLiteral("maker note");
     case LensRangeSource::Name:

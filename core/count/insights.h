@@ -129,7 +129,7 @@ QString coverageLine(const CoverageRange& range);
 // pictures with an implausible 35 mm value are not included"; a line only where some are.
 QStringList coverageNotes(const Insights& insights);
 
-// The source's name as the exports write it, "maker note" or "name" for those two; "" for
+// The source's name as the exports write it: "lens tags", "maker note" or "name"; "" for
 // unknown.
 QString lensRangeSourceText(LensRangeSource source);
 
