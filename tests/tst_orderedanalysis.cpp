@@ -186,6 +186,8 @@ private slots:
     void filesOfferedAheadAreRequestedOnce();
     void slowClosesKeepOffTheParsingThreads_data();
     void slowClosesKeepOffTheParsingThreads();
+    void filesOfAlternatingFoldersReadFromTheirOwn_data();
+    void filesOfAlternatingFoldersReadFromTheirOwn();
 
 private:
     QTemporaryDir dir;
@@ -555,6 +557,57 @@ void TestOrderedAnalysis::slowClosesKeepOffTheParsingThreads()
     QVERIFY2(elapsed < files.size() * kCloseMs / jobs / 2, qPrintable(QString::number(elapsed)));
     // Every file opened is closed once, those left at the end too.
     QTRY_COMPARE(closed->load(), files.size());
+}
+
+void TestOrderedAnalysis::filesOfAlternatingFoldersReadFromTheirOwn_data()
+{
+    outcomesArriveInListOrder_data();
+}
+
+// Files open by name in their folder, held open while the next files are in it: a list
+// that alternates between folders holding the same names, relative paths and a bare name
+// (the working folder) must each be read from its own folder, and a file of a missing
+// folder is not read from the folder held before.
+void TestOrderedAnalysis::filesOfAlternatingFoldersReadFromTheirOwn()
+{
+    QFETCH(int, jobs);
+    QFETCH(int, reads);
+    QTemporaryDir root;
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("a")));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("b")));
+    const QString was = QDir::currentPath();
+    const auto back = qScopeGuard([&was] { QDir::setCurrent(was); });
+    QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("a"))));
+    QStringList list;
+    QList<int> expected; // the ISO, -1 for a file that could not be read
+    for (int i = 0; i < 20; ++i) {
+        for (const int folder : {0, 1}) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i);
+            const int iso = 100 * (folder + 1) + i;
+            QVERIFY(writePicture(
+                root.filePath(folder ? "b/" + name : "a/" + name), Format::Jpeg,
+                withTag(typicalTags(), "Exif.Photo.ISOSpeedRatings",
+                        Tag::textTag("Exif.Photo.ISOSpeedRatings", QString::number(iso)))));
+            // Absolute, relative to the working folder ("../b/"), and bare, in turn.
+            const QString relative = folder ? "../b/" + name : name;
+            list << (i % 3 == 0   ? root.filePath(folder ? "b/" + name : "a/" + name)
+                     : i % 3 == 1 ? relative
+                                  : (folder ? "../b/./" + name : "./" + name));
+            expected << iso;
+        }
+        if (i % 5 == 2) {
+            list << root.filePath(QStringLiteral("gone/p0.jpg")); // a name the others hold
+            expected << -1;
+        }
+    }
+    QList<int> isos;
+    QVERIFY(analyseInOrder(
+        list, {}, jobs, [] { return false; },
+        [&](PictureOutcome outcome, const PictureValues& values) {
+            isos << (outcome == PictureOutcome::Counted ? int(values.iso) : -1);
+        },
+        nullptr, reads));
+    QCOMPARE(isos, expected);
 }
 
 QTEST_GUILESS_MAIN(TestOrderedAnalysis)

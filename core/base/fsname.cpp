@@ -52,25 +52,25 @@ QString decode(const char* bytes)
     return decode(QByteArray::fromRawData(bytes, qsizetype(std::strlen(bytes))));
 }
 
-QByteArray encode(const QString& name)
+QByteArray encode(QStringView name)
 {
     qsizetype i = 0;
     while (i < name.size() && !isEscape(name[i]))
         ++i;
     if (i == name.size())
         return name.toUtf8();
-    QByteArray bytes = QStringView(name).left(i).toUtf8();
+    QByteArray bytes = name.left(i).toUtf8();
     qsizetype run = i;
     for (; i < name.size(); ++i) {
         const QChar c = name[i];
         // An escape is a lone low surrogate: one after a high surrogate is half of a pair.
         if (!isEscape(c) || (i > 0 && name[i - 1].isHighSurrogate()))
             continue;
-        bytes += QStringView(name).mid(run, i - run).toUtf8();
+        bytes += name.mid(run, i - run).toUtf8();
         bytes += char(c.unicode() - kEscapeBase);
         run = i + 1;
     }
-    bytes += QStringView(name).mid(run).toUtf8();
+    bytes += name.mid(run).toUtf8();
     return bytes;
 }
 

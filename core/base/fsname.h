@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace fsname {
 
@@ -17,7 +18,7 @@ QString decode(const QByteArray& bytes);
 QString decode(const char* bytes);
 
 // The bytes decode() made the text from: escapes back to their bytes, the rest as UTF-8.
-QByteArray encode(const QString& name);
+QByteArray encode(QStringView name);
 
 // The text to show or export: every escape replaced by U+FFFD.
 QString display(const QString& name);

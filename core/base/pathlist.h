@@ -31,6 +31,8 @@ public:
     QString operator[](qsizetype index) const { return at(index); }
     // The path's folder up to and with its last '/' ("" for a bare name).
     const QString& folderPart(qsizetype index) const;
+    // The number of the path's folder: equal for two paths in the same folder.
+    quint32 folderNumber(qsizetype index) const { return data->files[size_t(index)].folder; }
     // The path after its last '/'.
     QStringView name(qsizetype index) const;
     // Every path, as a plain list.

@@ -47,6 +47,11 @@ File::File(const QByteArray& nativePath)
 {
 }
 
+File::File(int folder, const QByteArray& name)
+    : fd(::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+{
+}
+
 File::~File()
 {
     if (fd >= 0)
@@ -102,7 +107,29 @@ void File::unmap(const unsigned char* data, long long size)
         ::munmap(const_cast<unsigned char*>(data), size_t(size));
 }
 
+Folder::Folder(const QByteArray& nativePath)
+    : fd(nativePath.isEmpty() ? AT_FDCWD : fsname::openPath(nativePath, O_PATH | O_DIRECTORY))
+{
+}
+
+Folder::~Folder()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
 Picture::Picture(const QByteArray& nativePath, qint64 headSize) : file(nativePath)
+{
+    readHead(headSize);
+}
+
+Picture::Picture(const Folder& folder, const QByteArray& name, qint64 headSize)
+    : file(folder.handle(), name)
+{
+    readHead(headSize);
+}
+
+void Picture::readHead(qint64 headSize)
 {
     if (!file.isOpen()) {
         error = errno;

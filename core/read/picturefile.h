@@ -26,6 +26,8 @@ class File
 {
 public:
     explicit File(const QByteArray& nativePath);
+    // The file named name in the folder open as folder (a Folder's handle).
+    File(int folder, const QByteArray& name);
     ~File();
     File(const File&) = delete;
     File& operator=(const File&) = delete;
@@ -46,6 +48,25 @@ private:
     int fd;
 };
 
+// A folder held open so that its files open by name: its path is looked up once, not
+// once for each file. Closed when it goes.
+class Folder
+{
+public:
+    // The folder at nativePath ("" for the working folder).
+    explicit Folder(const QByteArray& nativePath);
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    bool isOpen() const { return fd != -1; }
+    // The handle to open its files through.
+    int handle() const { return fd; }
+
+private:
+    int fd;
+};
+
 // A picture file opened for one reading: one open, one stat, its head read once; the
 // fast reader and Exiv2 both start from these bytes.
 struct Picture
@@ -58,12 +79,17 @@ struct Picture
         Ready,
     };
     explicit Picture(const QByteArray& nativePath, qint64 headSize);
+    // The file named name in folder.
+    Picture(const Folder& folder, const QByteArray& name, qint64 headSize);
 
     File file;
     State state = Unopened;
     int error = 0;
     qint64 size = 0;
     QByteArray head; // the first headSize bytes, or the whole file when smaller
+
+private:
+    void readHead(qint64 headSize);
 };
 
 } // namespace picturefile

@@ -312,6 +312,16 @@ PictureReading readFile(const QString& path)
     }
 }
 
+PictureReading readFileIn(const picturefile::Folder& folder, QStringView name)
+{
+    try {
+        picturefile::Picture picture(folder, fsname::encode(name), picturefile::kHead);
+        return readPicture(picture);
+    } catch (...) {
+        return PictureReading();
+    }
+}
+
 PictureReading readPicture(picturefile::Picture& picture)
 {
     try {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 
 #include <cstddef>
@@ -20,7 +21,8 @@ class ExifData;
 class TagSource;
 namespace picturefile {
 struct Picture;
-}
+class Folder;
+} // namespace picturefile
 
 // Where a picture's 35 mm focal length came from.
 enum class Focal35From : quint8
@@ -124,6 +126,9 @@ PictureReading readTags(TagSource& tags);
 // Opens the file and reads it, collecting the library's messages (the first ones, as
 // keepFirstMessages keeps them); never throws.
 PictureReading readFile(const QString& path);
+
+// Reads the file named name in folder as readFile does.
+PictureReading readFileIn(const picturefile::Folder& folder, QStringView name);
 
 // Reads a file already opened, its head read (picturefile::Picture), as readFile does.
 PictureReading readPicture(picturefile::Picture& picture);

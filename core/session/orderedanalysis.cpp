@@ -2,10 +2,12 @@
 #include "core/session/orderedanalysis.h"
 
 #include "core/base/filesystem.h"
+#include "core/base/fsname.h"
 #include "core/base/workerthreads.h"
 #include "core/cache/readingcache.h"
 #include "core/catalog/catalogvalues.h"
 #include "core/read/exifaccess.h"
+#include "core/read/picturefile.h"
 #include "core/session/readahead.h"
 
 #include <QThread>
@@ -14,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -56,11 +59,33 @@ bool refreshSidecars(const QString& path, const SidecarMap* sidecars, PictureRea
     return true;
 }
 
-// Reads the files whose indexes are given and hands each reading to use with its position,
-// their heads read through ahead when given, all asked for at once; asks abandon before
-// each and returns false when it said so.
+// The folder of the file read last, held open while the next files are in it too: they
+// open by name, and the folder's path is looked up once, not once per file.
+class HeldFolder
+{
+public:
+    PictureReading read(const PathList& files, int index)
+    {
+        const quint32 number = files.folderNumber(index);
+        if (!folder || number != held) {
+            folder.reset();
+            folder = std::make_unique<picturefile::Folder>(fsname::encode(files.folderPart(index)));
+            held = number;
+        }
+        // A folder that will not open reports the file's own error, as before.
+        return folder->isOpen() ? readFileIn(*folder, files.name(index)) : readFile(files[index]);
+    }
+
+private:
+    std::unique_ptr<picturefile::Folder> folder;
+    quint32 held = 0;
+};
+
+// Reads the files whose indexes are given and hands each reading to use with its position:
+// their heads read through ahead, all asked for at once, when given, else each opened in
+// folder. Asks abandon before each and returns false when it said so.
 bool readFiles(const PathList& files, const std::vector<int>& indexes, ReadAhead* ahead,
-               const std::function<bool()>& abandon,
+               HeldFolder* folder, const std::function<bool()>& abandon,
                const std::function<void(size_t, PictureReading&&)>& use)
 {
     std::vector<std::shared_ptr<ReadAhead::Job>> asked;
@@ -72,7 +97,7 @@ bool readFiles(const PathList& files, const std::vector<int>& indexes, ReadAhead
         if (abandon())
             return false;
         if (!ahead) {
-            use(i, readFile(files[indexes[i]]));
+            use(i, folder->read(files, indexes[i]));
             continue;
         }
         std::unique_ptr<picturefile::Picture> picture = ahead->take(asked[i], abandon);
@@ -119,7 +144,7 @@ PictureReading combined(const GivenReadings* given, int i, PictureReading&& file
 // it is read; false when abandon says so.
 bool readNeeded(const PathList& files, int first, int last, ReadingCache* cache,
                 const GivenReadings* given, const SidecarMap* sidecars, ReadAhead* ahead,
-                const std::function<bool()>& abandon,
+                HeldFolder* folder, const std::function<bool()>& abandon,
                 const std::function<void(int, PictureReading&&)>& use)
 {
     for (int i = first; i < last;) {
@@ -135,10 +160,11 @@ bool readNeeded(const PathList& files, int first, int last, ReadingCache* cache,
         for (int k = i; k < end; ++k)
             run.push_back(k);
         if (!cache) {
-            if (!readFiles(files, run, ahead, abandon, [&](size_t k, PictureReading&& reading) {
-                    refreshSidecars(files[run[k]], sidecars, &reading);
-                    use(run[k], std::move(reading));
-                }))
+            if (!readFiles(files, run, ahead, folder, abandon,
+                           [&](size_t k, PictureReading&& reading) {
+                               refreshSidecars(files[run[k]], sidecars, &reading);
+                               use(run[k], std::move(reading));
+                           }))
                 return false;
             i = end;
             continue;
@@ -159,9 +185,10 @@ bool readNeeded(const PathList& files, int first, int last, ReadingCache* cache,
             if (!batch.hits[size_t(k - i)])
                 misses.push_back(k);
         }
-        if (!readFiles(files, misses, ahead, abandon, [&](size_t k, PictureReading&& reading) {
-                batch.readings[size_t(misses[k] - i)] = std::move(reading);
-            }))
+        if (!readFiles(files, misses, ahead, folder, abandon,
+                       [&](size_t k, PictureReading&& reading) {
+                           batch.readings[size_t(misses[k] - i)] = std::move(reading);
+                       }))
             return false;
         // A kept reading whose sidecars changed is kept anew, its picture not read again.
         for (int k = i; k < end; ++k) {
@@ -180,10 +207,11 @@ bool readNeeded(const PathList& files, int first, int last, ReadingCache* cache,
 // abandon before each file it reads and returns false when it said so.
 bool readRange(const PathList& files, int first, int last, const QVector<IFilter*>& filters,
                ReadingCache* cache, const GivenReadings* given, const SidecarMap* sidecars,
-               ReadAhead* ahead, const std::function<bool()>& abandon, std::vector<Result>* results)
+               ReadAhead* ahead, HeldFolder* folder, const std::function<bool()>& abandon,
+               std::vector<Result>* results)
 {
     results->resize(size_t(last - first));
-    return readNeeded(files, first, last, cache, given, sidecars, ahead, abandon,
+    return readNeeded(files, first, last, cache, given, sidecars, ahead, folder, abandon,
                       [&](int i, PictureReading&& file) {
                           Result& result = (*results)[size_t(i - first)];
                           result.outcome = judgeReading(combined(given, i, std::move(file)),
@@ -263,7 +291,7 @@ private:
             if (claimable()) {
                 const int mine = next++;
                 lock.unlock();
-                if (!readBatch(mine, &spare, stop))
+                if (!readBatch(mine, &spare, &consumerFolder, stop))
                     return false;
                 lock.lock();
                 park(mine, &spare);
@@ -286,6 +314,7 @@ private:
             return stopRequested.load(std::memory_order_relaxed);
         };
         std::vector<Result> results;
+        HeldFolder folder;
         for (;;) {
             int batch;
             {
@@ -296,7 +325,7 @@ private:
                     return;
                 batch = next++;
             }
-            if (!readBatch(batch, &results, abandoned))
+            if (!readBatch(batch, &results, &folder, abandoned))
                 return; // the consumer is gone; the batch is not needed
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -310,12 +339,13 @@ private:
     bool claimable() const { return next < batchCount && next - consumed < int(ring.size()); }
 
     // Analyses the files of a batch, asking `abandon` before each; false when it said so.
-    bool readBatch(int batch, std::vector<Result>* results, const std::function<bool()>& abandon)
+    bool readBatch(int batch, std::vector<Result>* results, HeldFolder* folder,
+                   const std::function<bool()>& abandon)
     {
         const int first = batch * batchSize;
         const int last = std::min(int(files.size()), first + batchSize);
-        return readRange(files, first, last, filters, cache, given, sidecars, ahead, abandon,
-                         results);
+        return readRange(files, first, last, filters, cache, given, sidecars, ahead, folder,
+                         abandon, results);
     }
 
     // Puts a read batch into its slot. Under the lock.
@@ -346,6 +376,7 @@ private:
     // The consumer's own: the batch it is handing out, and room for one it reads.
     std::vector<Result> held;
     std::vector<Result> spare;
+    HeldFolder consumerFolder;
     int heldBatch = -1;
     WorkerThreads workers; // last: started once everything above is set up
 };
@@ -387,10 +418,11 @@ bool analyseInOrder(const PathList& files, const QVector<IFilter*>& filters, int
         // gets each file as soon as it is read when nothing is read ahead.
         const int step = cache ? kCachedBatch : askedAtOnce;
         std::vector<Result> results;
+        HeldFolder folder;
         for (int first = 0; first < files.size(); first += step) {
             const int last = std::min(int(files.size()), first + step);
             if (stop() || !readRange(files, first, last, filters, cache, given, sidecars, ahead,
-                                     stop, &results))
+                                     &folder, stop, &results))
                 return false;
             for (size_t i = 0; i < results.size(); ++i) {
                 if (i > 0 && stop())
