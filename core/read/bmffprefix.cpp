@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -77,8 +76,11 @@ private:
             if (!container(box) || length < 4 || !walk(payload + 4, box.end(), depth + 1))
                 return false;
             for (quint32 id : {exifId, xmpId}) {
-                const auto found = locations.find(id);
-                if (found != locations.end()) {
+                // The last entry of an item ID stands, as a map's assignment would keep it.
+                const auto found =
+                    std::find_if(locations.rbegin(), locations.rend(),
+                                 [id](const std::pair<quint32, Item>& l) { return l.first == id; });
+                if (found != locations.rend()) {
                     items.push_back(found->second);
                     places.push_back({id == exifId ? TiffPlace::ExifItem : TiffPlace::Xmp,
                                       found->second.offset, found->second.length});
@@ -213,7 +215,7 @@ private:
             const quint32 offset = field < 0 ? 0 : qFromBigEndian<quint32>(p + field);
             const quint32 bytes = qFromBigEndian<quint32>(p + at + step - 4);
             if (offset && bytes && id != 0xffff)
-                locations[id] = {payload + field, qint64(offset), qint64(bytes)};
+                locations.push_back({id, {payload + field, qint64(offset), qint64(bytes)}});
         }
         return true;
     }
@@ -225,7 +227,9 @@ private:
     int visits = 0;
     quint32 exifId = 0xffff;
     quint32 xmpId = 0xffff;
-    std::map<quint32, Item> locations; // by item ID, for the meta box being read
+    // Item IDs and places, for the meta box being read: a list, as a tiled picture's
+    // dozens of items would cost a map a node each.
+    std::vector<std::pair<quint32, Item>> locations;
 };
 
 // The top-level boxes, from their headers alone.

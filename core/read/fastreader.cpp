@@ -22,20 +22,25 @@ namespace fastread {
 namespace {
 
 // The length of the n bytes at p without their trailing whitespace (space, tab, CR, LF);
-// sixteen bytes at a time, as a packet's padding runs to tens of kilobytes.
+// sixteen bytes at a time and one test for each 64, as a packet's padding runs to tens of
+// kilobytes.
 qsizetype spaceTrimmed(const char* p, qsizetype n)
 {
     using Lanes = unsigned char __attribute__((vector_size(16)));
-    while (n >= 16) {
+    const auto blank = [p](qsizetype from) {
         Lanes v;
-        std::memcpy(&v, p + n - 16, 16);
-        const auto space = (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n');
+        std::memcpy(&v, p + from, 16);
+        return (v == ' ') | (v == '\t') | (v == '\r') | (v == '\n');
+    };
+    const auto allBlank = [](auto lanes) {
         quint64 halves[2];
-        std::memcpy(halves, &space, 16);
-        if (halves[0] != ~quint64(0) || halves[1] != ~quint64(0))
-            break;
+        std::memcpy(halves, &lanes, 16);
+        return (halves[0] & halves[1]) == ~quint64(0);
+    };
+    while (n >= 64 && allBlank(blank(n - 16) & blank(n - 32) & blank(n - 48) & blank(n - 64)))
+        n -= 64;
+    while (n >= 16 && allBlank(blank(n - 16)))
         n -= 16;
-    }
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\t' || p[n - 1] == '\r' || p[n - 1] == '\n'))
         --n;
     return n;
@@ -62,14 +67,37 @@ QByteArray withoutPadding(const QByteArray& packet)
     return rest.endsWith(root) ? QByteArray::fromRawData(packet.constData(), rest.size()) : packet;
 }
 
+// Where needle first occurs in hay at or after from, or -1; glibc's memmem, well ahead of
+// QByteArray's matcher on the short names searched for here.
+qsizetype findIn(QByteArrayView hay, QByteArrayView needle, qsizetype from = 0)
+{
+    if (from < 0 || from > hay.size())
+        return -1;
+    const void* at = ::memmem(hay.data() + from, std::size_t(hay.size() - from), needle.data(),
+                              std::size_t(needle.size()));
+    return at ? static_cast<const char*>(at) - hay.data() : -1;
+}
+
+// How many times needle occurs in hay, the occurrences not overlapping.
+qsizetype countIn(QByteArrayView hay, QByteArrayView needle)
+{
+    qsizetype n = 0;
+    for (qsizetype at = findIn(hay, needle); at >= 0; at = findIn(hay, needle, at + needle.size()))
+        ++n;
+    return n;
+}
+
 // Whether the packet's one xmp:Rating sits on an rdf:Description, as an attribute of its
 // start tag or as an element right inside it: Adobe's parser takes it only there.
 bool onDescription(const QByteArray& packet, bool attribute)
 {
-    const qsizetype at = packet.indexOf(attribute ? "xmp:Rating=" : "<xmp:Rating>");
-    const qsizetype tag = packet.lastIndexOf('<', at - 1);
-    if (at < 0 || tag < 0)
+    const qsizetype at = findIn(packet, attribute ? "xmp:Rating=" : "<xmp:Rating>");
+    if (at <= 0)
         return false;
+    const void* before = ::memrchr(packet.constData(), '<', std::size_t(at));
+    if (!before)
+        return false;
+    const qsizetype tag = static_cast<const char*>(before) - packet.constData();
     const QByteArray start = packet.mid(tag, 17);
     if (start != "<rdf:Description " && !start.startsWith("<rdf:Description>"))
         return false;
@@ -101,7 +129,7 @@ void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
     const QByteArray whole = QByteArray::fromRawData(p, qsizetype(length));
     // The padding holds no name: the rest of the packet is searched, and parsed.
     const QByteArray packet = withoutPadding(whole);
-    const qsizetype names = packet.count("Rating");
+    const qsizetype names = countIn(packet, "Rating");
     if (names == 0)
         return;
     if (found->xmpRatingFound || names > 2)
@@ -116,9 +144,9 @@ void takeXmpRating(Bytes& bytes, qint64 offset, qint64 length, Found* found)
     if (!ratings.contains(text))
         throw Decline();
     const QByteArray value = text.toLatin1();
-    const bool plain = names == 1 ? packet.contains("xmp:Rating=\"" + value + "\"") ||
-                                        packet.contains("xmp:Rating='" + value + "'")
-                                  : packet.contains("<xmp:Rating>" + value + "</xmp:Rating>");
+    const bool plain = names == 1 ? findIn(packet, "xmp:Rating=\"" + value + "\"") >= 0 ||
+                                        findIn(packet, "xmp:Rating='" + value + "'") >= 0
+                                  : findIn(packet, "<xmp:Rating>" + value + "</xmp:Rating>") >= 0;
     if (!plain || !onDescription(packet, names == 1))
         throw Decline();
     found->xmpRating = text;

@@ -53,13 +53,14 @@ public:
     Rating scan()
     {
         while (i < s.size()) {
+            const char next = i + 1 < s.size() ? s[i + 1] : '\0';
             if (s[i] != '<')
                 text();
-            else if (at("<?"))
+            else if (next == '?')
                 instruction();
-            else if (at("</"))
+            else if (next == '/')
                 endTag();
-            else if (at("<!"))
+            else if (next == '!')
                 throw Unsure();
             else
                 startTag();
@@ -162,16 +163,17 @@ private:
         i = end + 2;
     }
 
-    std::vector<Attribute> attributes(bool* empty)
+    // Reads a start tag's attributes into list.
+    void attributes(bool* empty)
     {
-        std::vector<Attribute> list;
+        list.clear();
         for (;;) {
             const qsizetype before = i;
             skipSpace();
             if (at("/>") || at(">")) {
                 *empty = at("/>");
                 i += *empty ? 2 : 1;
-                return list;
+                return;
             }
             if (i == before)
                 throw Unsure(); // attributes are set apart by whitespace
@@ -196,7 +198,7 @@ private:
         }
     }
 
-    void declare(const std::vector<Attribute>& list)
+    void declare()
     {
         for (const Attribute& a : list) {
             const bool fallback = a.name.raw == "xmlns";
@@ -216,17 +218,18 @@ private:
             throw Unsure();
         const QName element = name();
         bool empty = false;
-        std::vector<Attribute> list = attributes(&empty);
-        declare(list);
+        attributes(&empty);
+        declare();
         if (element.prefix == "xmlns")
             throw Unsure();
         for (std::size_t k = 0; k < list.size(); ++k) {
             Attribute& a = list[k];
             if (a.name.raw != "xmlns" && a.name.prefix != "xmlns" && !a.name.prefix.isEmpty())
                 a.uri = uri(a.name.prefix);
+            // The local names first: they tell most pairs apart at the lowest cost.
             for (std::size_t m = 0; m < k; ++m) {
-                if (list[m].name.raw == a.name.raw || (!a.uri.isEmpty() && list[m].uri == a.uri &&
-                                                       list[m].name.local == a.name.local))
+                if (list[m].name.raw == a.name.raw || (list[m].name.local == a.name.local &&
+                                                       !a.uri.isEmpty() && list[m].uri == a.uri))
                     throw Unsure();
             }
         }
@@ -234,7 +237,7 @@ private:
         result.rdf = result.rdf || (elementUri == kRdf && element.local == "RDF");
         if (!result.present) {
             for (const Attribute& a : list) {
-                if (a.uri == kXmp && a.name.local == "Rating") {
+                if (a.name.local == "Rating" && a.uri == kXmp) {
                     result.text =
                         QString::fromLatin1(a.value).replace(u'\t', u' ').replace(u'\n', u' ');
                     result.present = true;
@@ -278,6 +281,7 @@ private:
     qsizetype i = 0;
     std::vector<Binding> bindings;
     std::vector<QByteArrayView> open;
+    std::vector<Attribute> list; // the attributes of the start tag being read
     bool rooted = false;
     bool capturing = false;
     Rating result;
