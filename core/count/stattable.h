@@ -2,10 +2,11 @@
 #ifndef LENSTALLY_STATTABLE_H
 #define LENSTALLY_STATTABLE_H
 
+#include <QHashFunctions>
 #include <QString>
 #include <QtGlobal>
 
-#include <map>
+#include <unordered_map>
 #include <vector>
 
 // One row of a statistics table: a distinct value and how often it occurred.
@@ -88,9 +89,10 @@ private:
     void appendNumberRow(qint64 key, const QString& label);
 
     std::vector<StatRow> rows;
-    std::map<qint64, int> numberIndex;
-    std::map<QString, int> textIndex;     // text rows, and exposure rows by label
-    std::map<quint32, int> exposureIndex; // an exposure time's float bits -> its row
+    // Hashed: a value is looked up once per picture, and the rows keep their own order.
+    std::unordered_map<qint64, int> numberIndex;
+    std::unordered_map<QString, int> textIndex;     // text rows, and exposure rows by label
+    std::unordered_map<quint32, int> exposureIndex; // an exposure time's float bits -> its row
     int totalCount = 0;
     bool tracking = false;
     std::vector<int> rowOfValue; // with tracking: the row id of each value, in the order added

@@ -27,6 +27,14 @@ bool isNameChar(char c)
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// a == b, the first bytes compared before any call: most names told apart differ there.
+bool same(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() &&
+           (a.isEmpty() ||
+            (a[0] == b[0] && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0));
+}
+
 // A name with at most one colon, neither part empty, split at it.
 struct QName
 {
@@ -117,7 +125,7 @@ private:
         if (prefix == "xml")
             return kXml;
         for (auto b = bindings.rbegin(); b != bindings.rend(); ++b) {
-            if (b->prefix == prefix)
+            if (same(b->prefix, prefix))
                 return b->uri;
         }
         if (!prefix.isEmpty())
@@ -228,8 +236,9 @@ private:
                 a.uri = uri(a.name.prefix);
             // The local names first: they tell most pairs apart at the lowest cost.
             for (std::size_t m = 0; m < k; ++m) {
-                if (list[m].name.raw == a.name.raw || (list[m].name.local == a.name.local &&
-                                                       !a.uri.isEmpty() && list[m].uri == a.uri))
+                if (same(list[m].name.raw, a.name.raw) ||
+                    (same(list[m].name.local, a.name.local) && !a.uri.isEmpty() &&
+                     same(list[m].uri, a.uri)))
                     throw Unsure();
             }
         }
