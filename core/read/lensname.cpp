@@ -8,7 +8,9 @@
 
 #include <cmath>
 
-float printedNumber(const QString& printed)
+namespace {
+
+float parsedNumber(const QString& printed)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^F?(\\d+(?:\\.\\d+)?)(?:/(\\d+(?:\\.\\d+)?))? ?(?:s|mm)?$"));
@@ -28,15 +30,33 @@ float printedNumber(const QString& printed)
     return float(value);
 }
 
+} // namespace
+
+float printedNumber(const QString& printed)
+{
+    // Asked for the maker notes' values of every picture: a library's prints repeat.
+    thread_local ThreadMemo<QString, float> numbers(1024);
+    return numbers.get(printed, [&printed] { return parsedNumber(printed); });
+}
+
 bool statedFocalRange(const QString& lensName, FocalRange* range)
 {
     static const QRegularExpression pattern(
         QStringLiteral("(\\d+(?:\\.\\d+)?)(?:-(\\d+(?:\\.\\d+)?))? ?mm"));
-    const QRegularExpressionMatch match = pattern.match(lensName);
-    if (!match.hasMatch())
+    // Asked for every picture whose lens name comes from its maker note: remembered.
+    thread_local ThreadMemo<QString, FocalRange> stated(1024);
+    const FocalRange found = stated.get(lensName, [&lensName] {
+        FocalRange parsed{-1, -1}; // none stated
+        const QRegularExpressionMatch match = pattern.match(lensName);
+        if (match.hasMatch()) {
+            parsed.shortest = match.captured(1).toDouble();
+            parsed.longest = match.hasCaptured(2) ? match.captured(2).toDouble() : parsed.shortest;
+        }
+        return parsed;
+    });
+    if (found.shortest < 0)
         return false;
-    range->shortest = match.captured(1).toDouble();
-    range->longest = match.hasCaptured(2) ? match.captured(2).toDouble() : range->shortest;
+    *range = found;
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "core/read/picturereading.h"
 
 #include "core/base/fsname.h"
+#include "core/base/threadmemo.h"
 #include "core/read/cropfactor.h"
 #include "core/read/exifaccess.h"
 #include "core/read/fastreader.h"
@@ -416,10 +417,11 @@ QString lensText(const QString& lensModel, const QString& makerNoteLens, float f
     if (!model.isEmpty())
         return model;
     static const QRegularExpression number(QStringLiteral("^\\(?[-+]?\\d+(\\.\\d+)?\\)?$"));
+    thread_local ThreadMemo<QString, bool> bareNumbers(1024); // a library has few lenses
     const QString noted = makerNoteLens.trimmed();
     if (!(noted.isEmpty() || noted == QLatin1String("n/a") ||
           noted.compare(QLatin1String("Unknown"), Qt::CaseInsensitive) == 0 ||
-          number.match(noted).hasMatch()) &&
+          bareNumbers.get(noted, [&noted] { return number.match(noted).hasMatch(); })) &&
         lensFitsFocalLength(noted, focalLength))
         return noted;
     const QString canon = canonLensModel.trimmed();
