@@ -123,8 +123,8 @@ Picture::Picture(const QByteArray& nativePath, qint64 headSize) : file(nativePat
     readHead(headSize);
 }
 
-Picture::Picture(const Folder& folder, const QByteArray& name, qint64 headSize)
-    : file(folder.handle(), name)
+Picture::Picture(const Folder& folder, const QByteArray& name, qint64 headSize, QByteArray room)
+    : file(folder.handle(), name), head(std::move(room))
 {
     readHead(headSize);
 }

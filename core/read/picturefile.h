@@ -79,8 +79,10 @@ struct Picture
         Ready,
     };
     explicit Picture(const QByteArray& nativePath, qint64 headSize);
-    // The file named name in folder.
-    Picture(const Folder& folder, const QByteArray& name, qint64 headSize);
+    // The file named name in folder; the head read into room, a buffer given to be
+    // used again, when it holds enough.
+    Picture(const Folder& folder, const QByteArray& name, qint64 headSize,
+            QByteArray room = QByteArray());
 
     File file;
     State state = Unopened;

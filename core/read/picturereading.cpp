@@ -315,9 +315,16 @@ PictureReading readFile(const QString& path)
 
 PictureReading readFileIn(const picturefile::Folder& folder, QStringView name)
 {
+    // The head's buffer, kept for the thread's next file once nothing holds it: one
+    // allocation of 64 KiB a thread, not one a file.
+    thread_local QByteArray room;
     try {
-        picturefile::Picture picture(folder, fsname::encode(name), picturefile::kHead);
-        return readPicture(picture);
+        picturefile::Picture picture(folder, fsname::encode(name), picturefile::kHead,
+                                     std::move(room));
+        PictureReading reading = readPicture(picture);
+        if (picture.head.isDetached())
+            room = std::move(picture.head);
+        return reading;
     } catch (...) {
         return PictureReading();
     }
