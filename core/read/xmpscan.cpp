@@ -27,6 +27,26 @@ bool isNameChar(char c)
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
+// The bytes a run of character data or an attribute value cannot simply pass: markup and
+// references, quotes (which may end a value), anything not ASCII, control characters but
+// tab and LF. One table lookup a byte in the loops that read most of a packet.
+struct Stops
+{
+    bool stop[256] = {};
+    constexpr Stops()
+    {
+        for (int c = 0; c < 256; ++c)
+            stop[c] = c == '<' || c == '&' || c == '"' || c == '\'' || c >= 0x80 ||
+                      (c < 0x20 && c != ' ' && c != '\t' && c != '\n');
+    }
+};
+constexpr Stops kStops;
+
+bool passes(char c)
+{
+    return !kStops.stop[static_cast<unsigned char>(c)];
+}
+
 // a == b, the first bytes compared before any call: most names told apart differ there.
 bool same(QByteArrayView a, QByteArrayView b)
 {
@@ -136,11 +156,13 @@ private:
     void text()
     {
         const qsizetype from = i;
-        while (i < s.size() && s[i] != '<') {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c == '&' || c >= 0x80 || (c < 0x20 && !isSpace(char(c))))
-                throw Unsure();
-            if (open.empty() && !isSpace(char(c)))
+        for (;;) {
+            while (i < s.size() && passes(s[i]) && (!open.empty() || isSpace(s[i])))
+                ++i;
+            if (i >= s.size() || s[i] == '<')
+                break;
+            // Quotes are plain text inside an element; anything else stopped at is not.
+            if (open.empty() || (s[i] != '"' && s[i] != '\''))
                 throw Unsure();
             ++i;
         }
@@ -194,9 +216,12 @@ private:
                 throw Unsure();
             const char quote = s[i++];
             const qsizetype from = i;
-            while (i < s.size() && s[i] != quote) {
-                const auto c = static_cast<unsigned char>(s[i]);
-                if (c == '<' || c == '&' || c >= 0x80 || (c < 0x20 && !isSpace(char(c))))
+            for (;;) {
+                while (i < s.size() && passes(s[i]))
+                    ++i;
+                if (i >= s.size() || s[i] == quote)
+                    break;
+                if (s[i] != '"' && s[i] != '\'') // the other quote is plain in a value
                     throw Unsure();
                 ++i;
             }
