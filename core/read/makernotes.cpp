@@ -157,12 +157,7 @@ bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
     } catch (const Decline&) {
         return false; // the rules decline where they need the note
     }
-    for (const Entry& e : *all) {
-        // Exiv2 adds the base to an offset in 32 bits: a sum past them points elsewhere.
-        const quint64 bytes = quint64(e.count) * quint64(typeSize(e.type));
-        if (bytes > 4 && e.count < 0x10000000 && quint64(e.value - tiff.base) >> 32)
-            return false;
-    }
+    checkOffsetSums(note, base, *all);
     for (const quint16 tag : tags) {
         if (const Entry* e = first(*all, tag)) {
             if (!e->whole)

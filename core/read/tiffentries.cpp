@@ -170,16 +170,32 @@ bool readBefore(const Tiff& tiff, const std::vector<Entry>& ifd0, const std::vec
     return std::find(directories.begin(), directories.end(), at) != directories.end();
 }
 
-void checkFujiNote(Bytes& bytes, const Entry& note)
+void checkOffsetSums(const Tiff& tiff, qint64 base, const std::vector<Entry>& entries)
+{
+    for (const Entry& e : entries) {
+        // Exiv2 sizes a type it does not know at one byte, and skips a count this large.
+        const int unit = typeSize(e.type);
+        if (e.count >= 0x10000000 || quint64(unit ? unit : 1) * e.count <= 4)
+            continue;
+        // The offset, kept as read where the reader knew the type, else still in place.
+        const quint64 offset = unit ? quint64(e.value - tiff.base) : tiff.u32(e.value - tiff.base);
+        if ((quint64(base) + offset) >> 32)
+            throw Decline();
+    }
+}
+
+void checkFujiNote(Bytes& bytes, qint64 header, const Entry& note)
 {
     if (!note.whole || note.count < 12 || std::memcmp(bytes.at(note.value, 8), "FUJIFILM", 8) != 0)
         return;
     // Little-endian, its offsets from the note's start.
     const Tiff fuji{&bytes, note.value, qint64(note.count), true};
-    for (const Entry& e : readIfd(fuji, fuji.u32(8))) {
+    const std::vector<Entry> entries = readIfd(fuji, fuji.u32(8));
+    for (const Entry& e : entries) {
         if (typeSize(e.type) == 0)
             throw Decline();
     }
+    checkOffsetSums(fuji, note.value - header, entries);
 }
 
 std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted)
@@ -337,7 +353,7 @@ void parseTiff(Bytes& bytes, qint64 base, qint64 size, Group group, Found* found
     }
     const std::vector<Entry> exifIfd = readIfd(tiff, exifOffset, found->wanted);
     if (const Entry* note = first(exifIfd, 0x927c)) {
-        checkFujiNote(bytes, *note);
+        checkFujiNote(bytes, tiff.base, *note);
         readCanonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readNikonNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);
         readPentaxNote(tiff, ifd, exifIfd, {qint64(first0), qint64(exifOffset)}, found);

@@ -166,9 +166,15 @@ int typeSize(quint16 type);
 // wanted is given; the order and the first of each tag are as in the directory.
 std::vector<Entry> readIfd(const Tiff& tiff, qint64 offset, const TagSet* wanted = nullptr);
 
+// Declines where Exiv2 would add an entry's offset to its directory's base past 32 bits:
+// the sum wraps, and Exiv2 then refuses the whole picture or drops the entry by where it
+// lands. tiff is the directory's, base its offsets' start from the TIFF header.
+void checkOffsetSums(const Tiff& tiff, qint64 base, const std::vector<Entry>& entries);
+
 // Exiv2 refuses a whole picture over a Fuji maker-note entry of a type it does not know:
-// declines on one, and on a Fuji directory it could not read.
-void checkFujiNote(Bytes& bytes, const Entry& note);
+// declines on one, on a Fuji directory it could not read, and on an offset sum as
+// checkOffsetSums; header is the file offset of the TIFF header.
+void checkFujiNote(Bytes& bytes, qint64 header, const Entry& note);
 
 // Reads the maker note of the Exif IFD (in tiff, below ifd0) where Exiv2 reads it as
 // Canon's: its IFD into found's Canon entries, the elements the reader asks for of the
