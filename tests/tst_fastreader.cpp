@@ -2,6 +2,7 @@
 #include "core/base/fsname.h"
 #include "core/read/exifaccess.h"
 #include "core/read/fastreader.h"
+#include "core/read/tiffentries.h"
 #include "fuzzchecks.h"
 #include "testpictures.h"
 
@@ -24,6 +25,8 @@ private slots:
     void switchGivesTheSameReading();
     void agreesWithExiv2OnMutants_data();
     void agreesWithExiv2OnMutants();
+    void offsetSumsPast32BitsDecline_data();
+    void offsetSumsPast32BitsDecline();
 };
 
 namespace {
@@ -298,6 +301,13 @@ void TestFastReader::takesOrDeclines_data()
     odd[odd.size() - 5003] = '\v'; // no whitespace in XML
     QTest::newRow("XMP rating, a control character inside the padding")
         << withXmp(whole, odd + "<?xpacket end='w'?>") << int(Declined);
+    // The padding is tested in blocks from its end: a stray byte is seen at any distance.
+    for (const int back : {1, 15, 16, 17, 48, 49, 63, 64, 65, 80, 127, 128, 129}) {
+        QByteArray stray = padded;
+        stray[stray.size() - back] = '\v';
+        QTest::addRow("XMP rating, a control character %d bytes before the padding's end", back)
+            << withXmp(whole, stray + "<?xpacket end='w'?>") << int(Declined);
+    }
     QTest::newRow("Photoshop data") << withPhotoshop(whole, 4) << int(Taken);
     QTest::newRow("Photoshop data cut short") << withPhotoshop(whole, 6) << int(Taken);
     QTest::newRow("padding after the start marker")
@@ -495,6 +505,55 @@ void TestFastReader::agreesWithExiv2OnMutants()
     }
     // The generated pictures are all taken; a mutant of each must be too, or nothing is checked.
     QVERIFY(taken > 0 || !generated);
+}
+
+void TestFastReader::offsetSumsPast32BitsDecline_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<quint32>("offset");
+    QTest::addColumn<qint64>("base"); // of the directory's offsets, from the TIFF header
+    QTest::addColumn<bool>("declines");
+    QTest::newRow("undefined, the sum just below 2^32")
+        << 7 << 8u << 0xffffff80u << 0x7fLL << false;
+    QTest::newRow("undefined, the sum at 2^32") << 7 << 8u << 0xffffff80u << 0x80LL << true;
+    QTest::newRow("undefined, the sum past 2^32") << 7 << 8u << 0xffffff80u << 0x100LL << true;
+    QTest::newRow("shorts, six bytes") << 3 << 3u << 0xfffffff0u << 0x20LL << true;
+    QTest::newRow("four bytes, kept in the entry") << 7 << 4u << 0xfffffff0u << 0x20LL << false;
+    QTest::newRow("a type Exiv2 does not know, sized one byte a component")
+        << 76 << 5u << 0xfffffff0u << 0x20LL << true;
+    QTest::newRow("a type Exiv2 does not know, four components")
+        << 76 << 4u << 0xfffffff0u << 0x20LL << false;
+    QTest::newRow("a count Exiv2 skips") << 7 << 0x10000000u << 0xfffffff0u << 0x20LL << false;
+    QTest::newRow("a count just below it") << 7 << 0x0fffffffu << 0xfffffff0u << 0x20LL << true;
+}
+
+// Exiv2 0.27 adds a maker note's base to each entry's offset in 32 bits, and refuses the
+// whole picture where the sum wraps below the data's end: the reader must leave it to Exiv2.
+void TestFastReader::offsetSumsPast32BitsDecline()
+{
+    QFETCH(int, type);
+    QFETCH(quint32, count);
+    QFETCH(quint32, offset);
+    QFETCH(qint64, base);
+    QFETCH(bool, declines);
+    QByteArray data(64, '\0');
+    qToLittleEndian<quint32>(offset, reinterpret_cast<uchar*>(data.data()) + 20); // in place
+    fastread::Bytes bytes(reinterpret_cast<const unsigned char*>(data.constData()), data.size());
+    const fastread::Tiff directory{&bytes, 4, data.size() - 4, true};
+    fastread::Entry e;
+    e.type = quint16(type);
+    e.count = count;
+    // Where the reader leaves it: the offset added to the directory's start where it knew
+    // the type, else the entry's own value field.
+    e.value = fastread::typeSize(e.type) ? directory.base + offset : 20;
+    bool declined = false;
+    try {
+        fastread::checkOffsetSums(directory, base, {e});
+    } catch (const fastread::Decline&) {
+        declined = true;
+    }
+    QCOMPARE(declined, declines);
 }
 
 QTEST_GUILESS_MAIN(TestFastReader)
