@@ -228,7 +228,8 @@ void readPanasonicNote(const Tiff& tiff, const std::vector<Entry>& ifd0,
 
 // The entries of tags (the first of each) in a maker note's IFD at ifdOffset, its offsets
 // counted from base (both from the TIFF header) in the byte order, as Exiv2 reads them, all
-// its entries into all; false where Exiv2 may read them otherwise.
+// its entries into all; false where Exiv2 may read them otherwise. Declines on an offset
+// sum past 32 bits, as checkOffsetSums.
 bool readNoteIfd(const Tiff& tiff, qint64 base, quint32 ifdOffset, bool little,
                  const std::vector<Entry>& ifd0, const std::vector<Entry>& exifIfd,
                  const std::vector<qint64>& directories, std::initializer_list<quint16> tags,
